@@ -1,0 +1,48 @@
+// Every message and warning the compiler prints, in one place, so that
+// they can be proofread together and tests can name them. The texts are
+// part of the product: they must stay exactly as they are.
+#pragma once
+
+#include <string_view>
+
+namespace msg {
+
+// Names and lookups.
+inline constexpr std::string_view kUnknownCharacter = "Neznamy znak ve jmenu vyroku";
+inline constexpr std::string_view kStatementPrefix = "Vyrok ";
+inline constexpr std::string_view kNotDeclaredSuffix = " nebyl deklarovan";
+
+// Statement declarations and the weight range.
+inline constexpr std::string_view kTooManyStatements = "Prilis mnoho vyroku";
+inline constexpr std::string_view kMissingIntervalBracket = "Chybi zavorka > uzavreni meze intervalu";
+inline constexpr std::string_view kMissingIntervalComma =
+    "Chybi carka , jako oddeleni dolni a horni meze intervalu";
+inline constexpr std::string_view kBadMinimum = "Nelze nacist minimum";
+inline constexpr std::string_view kBadMaximum = "Nelze nacist maximum";
+inline constexpr std::string_view kMissingName = "Chybi jmeno vyroku";
+inline constexpr std::string_view kDuplicateName = "Vyrok s timto jmenem jiz existuje.";
+
+// Rules.
+inline constexpr std::string_view kNoWeightRange = "Nebyl definovan max. rozsah vah.";
+inline constexpr std::string_view kTooManyRules = "Prilis mnoho pravidel";
+inline constexpr std::string_view kTooManyPremises = "Prilis mnoho predpokladu";
+inline constexpr std::string_view kBadWeight = "Vahovy koeficient nelze precist";
+inline constexpr std::string_view kMissingWeightBracket = "chybi zavorka ) za vahovym koeficientem";
+
+// Groups.
+inline constexpr std::string_view kMissingGroupBracket = "Chybi zavorka ) pro uzavreni skupiny";
+inline constexpr std::string_view kMixedGroupFirst = "Vyroky ve skupine musi byt bud vsechny numericke";
+inline constexpr std::string_view kMixedGroupSecond = "nebo vsechny nenumericke.";
+inline constexpr std::string_view kWarningPrefix = "Varovani : ";
+inline constexpr std::string_view kMovedSuffix = " byl prerazen do jine skupiny!";
+
+// The driver and the compiled base.
+inline constexpr std::string_view kPrompt = "Zadej jmeno vstupniho souboru :";
+inline constexpr std::string_view kOnLine = "Na radku c.";
+inline constexpr std::string_view kOnLineSeparator = " : ";
+inline constexpr std::string_view kNoGoals = "Varovani : V bazi nejsou zadne cile";
+inline constexpr std::string_view kInNoRuleSuffix = " neni v zadnem pravidle!";
+inline constexpr std::string_view kOutputFilePrefix = "Vystupni soubor ";
+inline constexpr std::string_view kWouldOverwriteSuffix = " by prepsal zdrojovy soubor";
+
+}  // namespace msg

@@ -1,0 +1,75 @@
+// The tables that the line compilers fill during one run, the run's
+// counters and flags, and the lookups that turn source text into
+// statement numbers. All of it lives in static storage for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "text/fixed_text.h"
+
+/// +i stands for statement i, -i for its negation, 0 for none.
+using StatementRef = std::int16_t;
+
+inline constexpr int kMaxStatements = 200;
+inline constexpr int kMaxRules = 300;
+inline constexpr int kMaxPremises = 4;
+
+struct Statement {
+  NameText name;                 // normalized: digits and upper-case letters only
+  Text text;                     // the display text
+  std::int16_t firstRule;        // first rule concluding this statement; 0 if none
+  std::int16_t concludingRules;  // how many rules conclude it
+  std::int16_t group;            // 0 none, > 0 plain group, < 0 numeric group
+  std::int16_t lowerBound;       // the interval; both 0 for a plain statement
+  std::int16_t upperBound;
+  bool isGoal;                   // false once used as a premise or context
+  std::uint16_t lastRule;        // tail of the chain of concluding rules; 0 if none
+};
+
+struct Rule {
+  StatementRef context;                   // 0 if the rule has none
+  std::int16_t conclusion;                // always positive
+  std::int16_t nextRule;                  // next rule with this conclusion; 0 at the end
+  StatementRef premises[kMaxPremises];    // filled from the first; unused ones 0
+  std::int16_t weight;
+};
+
+struct CompileState {
+  std::uint8_t statementCount;  // statements declared (the refused 201st counts)
+  std::uint16_t ruleCount;      // rules compiled (the refused 301st counts)
+  bool errorFlag;               // set by every reported error, never cleared
+  std::uint8_t maxWeight;       // largest permitted |weight|; 0 means none set yet
+  std::int16_t lastPlainGroup;    // 1, 2, 3, ...
+  std::int16_t lastNumericGroup;  // -1, -2, -3, ...
+  Text sourceName;
+  Text currentLine;             // the line being compiled, as read
+  std::uint64_t lineNumber;     // counts every line read; wide enough never to wrap
+  std::uint8_t goalCount;       // counted after compiling
+};
+
+// Slots are numbered from 1; slot 0 is never used.
+extern Statement statementTable[kMaxStatements + 1];
+extern Rule ruleTable[kMaxRules + 1];
+extern CompileState compileState;
+
+/// Zero-fills both tables and sets every counter and flag to its start.
+void ResetTables();
+
+/// Writes the pieces side by side as one console line and sets errorFlag.
+void ReportError(std::initializer_list<std::string_view> pieces);
+
+/// Removes spaces and upper-cases the letters in place. At the first byte
+/// that is no digit or ASCII letter it reports the name as it stands then
+/// and stops; an empty name passes silently.
+void NormalizeName(Text& text);
+
+/// The number of the statement named by `text`, or 0 after an error (a bad
+/// character, or no such statement, which it reports). Once errorFlag is
+/// set it still reports bad characters but never a missing statement.
+std::uint8_t FindStatement(Text text);
+
+/// Like FindStatement, but a '-' negates the reference (whatever stands
+/// before it is dropped); the statement found stops being a goal.
+StatementRef ResolveReference(Text text);

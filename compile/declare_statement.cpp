@@ -1,0 +1,84 @@
+// NAME [<LO,HI>] [:= TEXT]  or the weight-range line  <LO,HI> [:= TEXT]
+#include <cstdlib>
+
+#include "base/messages.h"
+#include "base/tables.h"
+#include "compile/line_compilers.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+// LO , HI > ...   (the text after '<'). A bound that cannot be read is 0.
+// Spaces may stand before a number but not after it.
+void ParseInterval(Text text, std::int16_t& lowerBound, std::int16_t& upperBound) {
+  Text rest;
+  if (!SplitAt(">", text, text, rest)) {
+    ReportError({msg::kMissingIntervalBracket});
+    return;
+  }
+  Text loText;
+  Text hiText;
+  if (!SplitAt(",", text, loText, hiText)) {
+    ReportError({msg::kMissingIntervalComma});
+    return;
+  }
+  if (!ParseInteger(loText, lowerBound)) {
+    ReportError({msg::kBadMinimum});
+    return;
+  }
+  if (!ParseInteger(hiText, upperBound)) ReportError({msg::kBadMaximum});
+}
+
+// A line without a name sets the weight range, once, from |HI| kept in
+// 8 bits. Its slot is given back either way.
+void SetWeightRange(const Statement& slot) {
+  if (slot.upperBound == 0 || compileState.maxWeight != 0) {
+    ReportError({msg::kMissingName});
+  } else {
+    compileState.maxWeight = static_cast<std::uint8_t>(std::abs(slot.upperBound) & 0xFF);
+  }
+  --compileState.statementCount;
+}
+
+bool NameTaken(const NameText& name) {
+  for (int i = 1; i < compileState.statementCount; ++i) {
+    if (statementTable[i].name == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DeclareStatement(Text text) {
+  ++compileState.statementCount;
+  if (compileState.statementCount > kMaxStatements) {
+    ReportError({msg::kTooManyStatements});
+    return;
+  }
+  Statement& s = statementTable[compileState.statementCount];
+  // The name and text of the slot are left as they are: both are set below.
+  s.firstRule = s.concludingRules = s.group = s.lowerBound = s.upperBound = 0;
+  s.isGoal = true;
+  s.lastRule = 0;
+
+  bool hasText = SplitAt(":=", text, text, s.text);
+  Text intervalText;
+  // An interval error does not stop the name from being checked as well.
+  if (SplitAt("<", text, text, intervalText)) ParseInterval(intervalText, s.lowerBound, s.upperBound);
+  RemoveSpaces(text);
+  Text nameText = text;  // `text` keeps its letter case for the display text
+  NormalizeName(nameText);
+  if (compileState.errorFlag) return;
+
+  if (text.Empty()) {
+    SetWeightRange(s);
+    return;
+  }
+  NameText name(nameText);
+  if (NameTaken(name)) {
+    ReportError({msg::kDuplicateName});
+    return;
+  }
+  s.name = name;
+  if (!hasText) s.text = text;
+}

@@ -1,0 +1,19 @@
+// The compilation driver: one run of the compiler from the command line
+// to the exit status.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "text/fixed_text.h"
+
+/// Classifies one source line and hands it to its line compiler.
+void CompileLine(Text line);
+
+/// The first argument as the command line is read here: arguments are
+/// separated by any bytes of code 32 or less, quotes mean nothing.
+std::optional<std::string_view> FirstArgument(int argc, const char* const* argv);
+
+/// Runs one compilation and returns its exit status (0, 1, or 5 for a
+/// refused output). A file or console failure ends the process instead.
+int RunCompiler(int argc, const char* const* argv);

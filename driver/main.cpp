@@ -1,0 +1,8 @@
+// kbc: compiles a knowledge-base source into its compiled base NAME.bz.
+#include "driver/driver.h"
+#include "text/io_layer.h"
+
+int main(int argc, char** argv) {
+  InstallSignalHandlers();
+  return RunCompiler(argc, argv);
+}

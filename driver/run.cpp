@@ -1,0 +1,102 @@
+// One run: reset the tables, get the source's name, compile it line by
+// line, then either name the bad line or write the compiled base.
+#include <unistd.h>
+
+#include <charconv>
+
+#include "base/messages.h"
+#include "base/tables.h"
+#include "driver/driver.h"
+#include "output/compiled_base.h"
+#include "text/console.h"
+#include "text/file_name.h"
+#include "text/io_layer.h"
+#include "text/line_reader.h"
+
+namespace {
+
+// Static: the reader's buffer is too large for the stack. The same reader
+// reads the prompt's answer and then, for an empty answer, the source from
+// standard input, so nothing read ahead after the answer is lost.
+LineReader reader;
+
+bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+void ReadSourceNameAtPrompt() {
+  WritePrompt(msg::kPrompt);
+  StartReading(reader, STDIN_FILENO, IoOperation::ReadAnswer);
+  ReadLine(reader, compileState.sourceName);
+}
+
+// Opens the source, or keeps reading standard input for an empty name.
+// Returns the descriptor to close afterwards, or -1 for standard input.
+int OpenSource(FileIdentity& identity) {
+  struct stat info = {};
+  int fd = -1;
+  if (compileState.sourceName.Empty()) {
+    if (reader.fd != STDIN_FILENO) StartReading(reader, STDIN_FILENO, IoOperation::ReadSource);
+    reader.readOperation = IoOperation::ReadSource;
+    ioBackend.fstat(STDIN_FILENO, &info);
+  } else {
+    fd = OpenForReading(FileSystemName(compileState.sourceName).c_str(), info);
+    StartReading(reader, fd, IoOperation::ReadSource);
+  }
+  identity = {info.st_dev, info.st_ino};
+  return fd;
+}
+
+void CompileSource() {
+  compileState.lineNumber = 0;
+  while (!AtSourceEnd(reader) && !compileState.errorFlag) {
+    ++compileState.lineNumber;
+    ReadLine(reader, compileState.currentLine);
+    CompileLine(compileState.currentLine);
+  }
+}
+
+void ReportBadLine() {
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, compileState.lineNumber).ptr;
+  WriteConsoleLine({msg::kOnLine, {digits, static_cast<std::size_t>(end - digits)},
+                    msg::kOnLineSeparator, compileState.currentLine});
+}
+
+}  // namespace
+
+std::optional<std::string_view> FirstArgument(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument(argv[i]);
+    std::size_t start = 0;
+    while (start < argument.size() && IsSeparator(argument[start])) ++start;
+    if (start == argument.size()) continue;
+    std::size_t end = start;
+    while (end < argument.size() && !IsSeparator(argument[end])) ++end;
+    return argument.substr(start, end - start);
+  }
+  return std::nullopt;
+}
+
+int RunCompiler(int argc, const char* const* argv) {
+  ResetTables();
+  reader.fd = -1;
+  if (std::optional<std::string_view> name = FirstArgument(argc, argv)) {
+    compileState.sourceName = *name;
+  } else {
+    ReadSourceNameAtPrompt();
+  }
+
+  FileIdentity source;
+  int fd = OpenSource(source);
+  CompileSource();
+  if (fd >= 0) CloseFile(IoOperation::CloseSource, fd);
+
+  int status = 0;
+  if (compileState.errorFlag) {
+    ReportBadLine();
+    status = 1;
+  } else {
+    status = WriteCompiledBase(source);
+  }
+  FlushConsole();
+  return status;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// A name as the file system gets it: at most its first 79 characters,
+/// and nothing from a byte 0 on.
+std::string FileSystemName(std::string_view name);

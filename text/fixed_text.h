@@ -1,0 +1,64 @@
+// A length-counted text of single-byte characters with a fixed capacity.
+// Every text of the compiler has one: assigning a longer text cuts it to
+// the capacity without a word, exactly as the language requires, so no
+// caller can forget the cut.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+template <std::size_t Capacity>
+class FixedText {
+  static_assert(Capacity <= 255, "a text holds at most 255 characters");
+
+ public:
+  FixedText() = default;
+  FixedText(std::string_view source) { Assign(source); }  // NOLINT: implicit on purpose
+
+  /// Replaces the contents, cutting `source` to the capacity.
+  void Assign(std::string_view source) {
+    length_ = static_cast<std::uint8_t>(std::min(source.size(), Capacity));
+    std::memcpy(chars_.data(), source.data(), length_);
+  }
+
+  /// Appends as much of `tail` as still fits.
+  void Append(std::string_view tail) {
+    std::size_t room = Capacity - length_;
+    std::size_t taken = std::min(tail.size(), room);
+    std::memcpy(chars_.data() + length_, tail.data(), taken);
+    length_ = static_cast<std::uint8_t>(length_ + taken);
+  }
+
+  /// Keeps the first `length` characters (no-op when already shorter).
+  void Truncate(std::size_t length) {
+    if (length < length_) length_ = static_cast<std::uint8_t>(length);
+  }
+
+  std::string_view View() const { return {chars_.data(), length_}; }
+  operator std::string_view() const { return View(); }  // NOLINT: implicit on purpose
+
+  std::size_t Length() const { return length_; }
+  bool Empty() const { return length_ == 0; }
+  char& operator[](std::size_t index) { return chars_[index]; }
+  char operator[](std::size_t index) const { return chars_[index]; }
+
+  static constexpr std::size_t kCapacity = Capacity;
+
+ private:
+  std::array<char, Capacity> chars_{};
+  std::uint8_t length_ = 0;
+};
+
+template <std::size_t A, std::size_t B>
+bool operator==(const FixedText<A>& left, const FixedText<B>& right) {
+  return left.View() == right.View();
+}
+
+/// Every text but a statement's name.
+using Text = FixedText<255>;
+/// A statement's normalized name.
+using NameText = FixedText<10>;

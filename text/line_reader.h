@@ -1,0 +1,42 @@
+// Reads the source (or the prompt's answer) line by line, in constant
+// memory, under the line rules of the language:
+// - a CR ends a line, and an LF right after that CR is skipped; an LF on
+//   its own is an ordinary character (but see `lfEndsLine`);
+// - a line is cut to 255 characters and the rest of it is skipped unread;
+// - the last line needs no line end;
+// - the source ends at its physical end, or where the next byte is a
+//   Ctrl-Z; a Ctrl-Z inside a line ends that line and the source.
+#pragma once
+
+#include <cstddef>
+
+#include "text/fixed_text.h"
+#include "text/io_layer.h"
+
+struct LineReader {
+  int fd = -1;
+  /// The operation a failed read is reported as.
+  IoOperation readOperation = IoOperation::ReadSource;
+  /// At a terminal the Enter key arrives as LF, so there an LF ends a line
+  /// too; files and pipes keep the CR rules exactly.
+  bool lfEndsLine = false;
+
+  static constexpr std::size_t kBufferSize = 128 * 1024;
+  char buffer[kBufferSize];
+  std::size_t position = 0;
+  std::size_t filled = 0;
+  bool physicalEnd = false;
+  /// The last line ended at a CR: an LF that comes next belongs to it. It
+  /// is skipped lazily, so that reading a line never waits for the byte
+  /// after its CR (an answer typed at the prompt must not hang).
+  bool skipLf = false;
+};
+
+/// Prepares `reader` for `fd`, with the terminal rule set when fd is one.
+void StartReading(LineReader& reader, int fd, IoOperation readOperation);
+
+/// True at the physical end or before a Ctrl-Z. Waits for input if needed.
+bool AtSourceEnd(LineReader& reader);
+
+/// Reads the next line, without its line end, into `line`.
+void ReadLine(LineReader& reader, Text& line);

@@ -1,0 +1,34 @@
+// The small text operations that every line compiler is built from.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "text/fixed_text.h"
+
+/// Looks for the first `separator` in `source`. When found, `before` gets
+/// the text before it and `after` the text after it, and the result is true;
+/// otherwise nothing changes and the result is false. `source` is a copy, so
+/// `before` or `after` may be the very variable passed as the source, which
+/// is how a text is consumed piece by piece.
+bool SplitAt(std::string_view separator, Text source, Text& before, Text& after);
+
+/// Deletes every space (byte 32) in place; tabs and other bytes stay.
+template <std::size_t Capacity>
+void RemoveSpaces(FixedText<Capacity>& text) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.Length(); ++i) {
+    if (text[i] != ' ') text[kept++] = text[i];
+  }
+  text.Truncate(kept);
+}
+
+/// True when the text holds nothing but spaces (or nothing at all).
+bool IsBlank(std::string_view text);
+
+/// Reads an integer: leading spaces, an optional sign, then decimal digits
+/// or '$' and hexadecimal digits, and nothing after them. A decimal value
+/// must fit 32 signed bits; a hexadecimal one may be any 32-bit pattern of
+/// at most eight significant digits. `value` gets the low 16 bits as a
+/// signed number, or 0 when the text is no integer (result false).
+bool ParseInteger(std::string_view text, std::int16_t& value);
