@@ -18,6 +18,7 @@ class FixedText {
  public:
   FixedText() = default;
   FixedText(std::string_view source) { Assign(source); }  // NOLINT: implicit on purpose
+  FixedText(const char* source) { Assign(source); }       // NOLINT: implicit on purpose
 
   /// Replaces the contents, cutting `source` to the capacity.
   void Assign(std::string_view source) {

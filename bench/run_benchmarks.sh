@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Measures kbc beside the I/O floor: `cat FILE >/dev/null` and `wc -l FILE`
+# on the same file, for the four workloads below, in one run. Prints a
+# Markdown report: medians, the ratio kbc/floor against its target, and the
+# peak resident memory of each command.
+#
+#   bench/run_benchmarks.sh [KBC]
+#
+# KBC is the compiler to measure: the first argument, else $KBC, else
+# build/kbc (relative paths are taken from the repository's root).
+# Environment: RUNS (timed runs per command, default 10), WARMUP (default 3),
+# COMMENT_MB (workload 2, default 100), ONELINE_MB (workload 3, default 1024),
+# REPORT (also write the report to this file).
+#
+# Needs hyperfine, GNU time and python3 (Debian packages):
+#   apt-get update && apt-get install -y hyperfine time python3
+#
+# The sources are generated into a fresh temporary directory (about 1.2 GB
+# with the defaults), which is removed at the end. Timings are of warm
+# runs: after the warm-up every file is in the page cache, so the floor is
+# the cost of starting a process and copying the file out of the cache.
+set -euo pipefail
+
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo_dir=$(dirname "$bench_dir")
+
+kbc=${1:-${KBC:-build/kbc}}
+case $kbc in /*) ;; *) kbc=$repo_dir/$kbc ;; esac
+runs=${RUNS:-10}
+warmup=${WARMUP:-3}
+comment_mb=${COMMENT_MB:-100}
+oneline_mb=${ONELINE_MB:-1024}
+
+missing=()
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+[ -x /usr/bin/time ] || missing+=(time)
+command -v python3 >/dev/null || missing+=(python3)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "missing: ${missing[*]}" >&2
+  echo "install with: apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 2
+fi
+if [ ! -x "$kbc" ]; then
+  echo "no compiler at $kbc; build it first, e.g." >&2
+  echo "  cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release && cmake --build build-bench -j8" >&2
+  echo "and pass its path: bench/run_benchmarks.sh build-bench/kbc" >&2
+  exit 2
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+echo "generating sources in $work ..." >&2
+python3 "$bench_dir/make_sources.py" largest largest.kb
+python3 "$bench_dir/make_sources.py" stdin stdin.kb
+python3 "$bench_dir/make_sources.py" comments comments.kb "$comment_mb"
+python3 "$bench_dir/make_sources.py" oneline oneline.kb "$oneline_mb"
+
+# Every workload must compile cleanly, and the three that hold the same
+# base must give the same compiled base: a benchmark of a failing or wrong
+# compilation would measure nothing.
+check() {  # check EXPECTED_OUTPUT COMMAND...
+  local expected=$1 got status=0
+  shift
+  got=$("$@") || status=$?
+  if [ "$status" -ne 0 ] || [ "$got" != "$expected" ]; then
+    printf 'kbc failed on: %s (exit %s)\n%s\n' "$*" "$status" "$got" >&2
+    exit 1
+  fi
+}
+echo "checking the compiled bases ..." >&2
+check "" "$kbc" largest.kb
+check "" "$kbc" comments.kb
+check $'Varovani : V bazi nejsou zadne cile\r' "$kbc" oneline.kb
+check "Zadej jmeno vstupniho souboru :" "$kbc" <stdin.kb
+cmp largest.bz comments.bz
+cmp largest.bz .bz
+
+# One hyperfine run per workload, kbc first, then the floor. Workloads 1 to
+# 3 run without a shell (hyperfine sends standard output to /dev/null);
+# workload 4 needs one for its input redirection, so its floor runs in the
+# same shell, and hyperfine subtracts the shell's own start-up from both.
+measure() {  # measure NAME SHELL_MODE COMMAND...
+  local name=$1 mode=$2
+  shift 2
+  local shell_args=(-N)
+  [ "$mode" = shell ] && shell_args=()
+  echo "timing $name ..." >&2
+  hyperfine --style basic --warmup "$warmup" --runs "$runs" "${shell_args[@]}" \
+    --export-json "$name.json" "$@" >"$name.hyperfine" 2>&1
+}
+measure largest none "$kbc largest.kb" "cat largest.kb" "wc -l largest.kb"
+measure comments none "$kbc comments.kb" "cat comments.kb" "wc -l comments.kb"
+measure oneline none "$kbc oneline.kb" "cat oneline.kb" "wc -l oneline.kb"
+measure stdin shell "$kbc <stdin.kb >/dev/null" "cat stdin.kb >/dev/null" \
+  "wc -l stdin.kb >/dev/null"
+
+# Peak resident memory: the largest of five runs of each command, run
+# straight under GNU time (no shell, whose own memory would be counted).
+peak_rss() {  # peak_rss WORKLOAD LABEL INPUT COMMAND...
+  local workload=$1 label=$2 input=$3 i
+  shift 3
+  for i in 1 2 3 4 5; do
+    /usr/bin/time -f "%M" -o rss.tmp "$@" <"$input" >/dev/null
+    printf '%s\t%s\t%s\n' "$workload" "$label" "$(cat rss.tmp)" >>rss.tsv
+  done
+}
+echo "measuring peak memory ..." >&2
+: >rss.tsv
+for w in largest comments oneline; do
+  peak_rss $w kbc /dev/null "$kbc" $w.kb
+  peak_rss $w cat /dev/null cat $w.kb
+  peak_rss $w wc /dev/null wc -l $w.kb
+done
+peak_rss stdin kbc stdin.kb "$kbc"
+peak_rss stdin cat /dev/null cat stdin.kb
+peak_rss stdin wc /dev/null wc -l stdin.kb
+
+describe_host() {
+  echo "- kbc: \`${kbc#"$repo_dir"/}\`, runs per command: $runs after $warmup warm-up runs"
+  echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
+  echo "- $(uname -sr), $(hyperfine --version), $(cat --version | head -1)"
+  echo "- sizes: largest.kb $(stat -c %s largest.kb) B, comments.kb $(stat -c %s comments.kb) B," \
+    "oneline.kb $(stat -c %s oneline.kb) B, stdin.kb $(stat -c %s stdin.kb) B"
+}
+
+report=$(describe_host; python3 "$bench_dir/report.py" "$work")
+echo "$report"
+if [ -n "${REPORT:-}" ]; then
+  case $REPORT in /*) ;; *) REPORT=$OLDPWD/$REPORT ;; esac
+  echo "$report" >"$REPORT"
+fi
+# Exit 0 even when a target is missed: the report says so.

@@ -1,0 +1,182 @@
+// The compiled base, byte for byte, and how it is named and written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/in_process.h"
+#include "tests/support/run_kbc.h"
+
+namespace {
+
+const std::string kFixtures = KBC_FIXTURES;
+
+TEST(CompiledBase, TheWorkedExampleGivesItsGoldenFile) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", ReadFile(kFixtures + "/worked_example/kb.txt"));
+  KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), ReadFile(kFixtures + "/worked_example/kb.bz"));
+}
+
+struct BaseCase {
+  const char* id;
+  const char* source;   // '\n' for CR LF
+  const char* output;   // standard output
+  const char* base;     // the compiled base
+};
+
+TEST(CompiledBase, WritesEverySectionAndWarnsAsItGoes) {
+  const BaseCase cases[] = {
+      {"empty source", "", "Varovani : V bazi nejsou zadne cile\n",
+       "\n\n\n\n\n 0 \nS\n 0 \n 0 \n 0 \n 0 \n"},
+      {"declarations only: every statement a goal in no rule",
+       "Alpha\nvery long name := Text\n",
+       "Varovani : Vyrok ALPHA neni v zadnem pravidle!\nVarovani : Vyrok VERYLONGNA neni v zadnem pravidle!\n",
+       "\n\n\n\n\n 0 \nS\n 2 \n 0 \n 2 \nAlpha\n Text\n 0  0  0  0  0 \n 0  0  0  0  0 \n 1 \n 2 \n 0 \n"},
+      {"every statement a premise: no goals",
+       "<-5,5>\nA\nB\nA => B\nB => A (-5)\n", "Varovani : V bazi nejsou zadne cile\n",
+       "\n\n\n\n\n 5 \nS\n 2 \n 2 \n 0 \nA\nB\n 0 \n 1  0  0  0 \n 2  5  0 \n 0 \n 2  0  0  0 \n 1  -5  0 \n"
+       " 2  1  0  0  0 \n 1  1  0  0  0 \n 0 \n"},
+      {"groups, intervals and a goal named only in a group",
+       "<0,9>\nT <35,42>\nU <-3,0>\nP\nQ\n(T, U)\n(Q)\nT & -U => P (2)\n",
+       "Varovani : Vyrok Q neni v zadnem pravidle!\n",
+       "\n\n\n\n\n 9 \nS\n 4 \n 1 \n 2 \nT\nU\nP\nQ\n 0 \n 1  -2  0  0 \n 3  2  0 \n"
+       " 0  0  -1  35  42 \n 0  0  -1  -3  0 \n 1  1  0  0  0 \n 0  0  1  0  0 \n 3 \n 4 \n 0 \n"},
+      {"a context and a negated context",
+       "<-1,1>\nA\nB\nC\nB : A => C\n-A : B => C (-1)\n", "",
+       "\n\n\n\n\n 1 \nS\n 3 \n 2 \n 1 \nA\nB\nC\n 2 \n 1  0  0  0 \n 3  1  2 \n -1 \n 2  0  0  0 \n 3  -1  0 \n"
+       " 0  0  0  0  0 \n 0  0  0  0  0 \n 1  2  0  0  0 \n 3 \n 0 \n"},
+  };
+  for (const BaseCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    WriteFile(dir / "kb.txt", Crlf(c.source));
+    KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
+    EXPECT_EQ(run.output, Crlf(c.output));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(dir / "kb.bz"), Crlf(c.base));
+  }
+}
+
+struct NameCase {
+  std::string source;
+  std::string output;
+};
+
+TEST(CompiledBase, IsNamedAfterTheSourceUpToItsFirstDot) {
+  const std::string long77(77, 'n');
+  const NameCase cases[] = {
+      {"kb.txt", "kb.bz"},
+      {"kb", "kb.bz"},
+      {"a.b.c", "a.bz"},
+      {"..\\kb.txt", ".bz"},
+      {"sub/kb.txt", "sub/kb.bz"},
+      {"sub.d/kb", "sub.bz"},
+      {long77, long77 + ".b"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir((dir / "sub.d").c_str(), 0777), 0);
+    WriteFile(dir / c.source, Crlf("<0,1>\nA\nA => A\n"));
+    KbcRun run = RunKbc({{c.source}, "", dir.Path()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(FileExists(dir / c.output));
+  }
+}
+
+TEST(CompiledBase, ReplacesAnOlderBase) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", ReadFile(kFixtures + "/worked_example/kb.txt"));
+  WriteFile(dir / "kb.bz", "an older and much longer compiled base " + std::string(1000, 'x'));
+  KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), ReadFile(kFixtures + "/worked_example/kb.bz"));
+  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+}
+
+TEST(CompiledBase, ThroughASymbolicLinkReplacesItsTarget) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", ReadFile(kFixtures + "/worked_example/kb.txt"));
+  ASSERT_EQ(mkdir((dir / "real").c_str(), 0777), 0);
+  WriteFile(dir / "real/old.bz", "old");
+  ASSERT_EQ(symlink("real/old.bz", (dir / "kb.bz").c_str()), 0);
+  KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
+  EXPECT_EQ(run.status, 0);
+  struct stat info;
+  ASSERT_EQ(lstat((dir / "kb.bz").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFile(dir / "real/old.bz"), ReadFile(kFixtures + "/worked_example/kb.bz"));
+  EXPECT_EQ(ListDir(dir / "real"), (std::vector<std::string>{"old.bz"}));
+}
+
+TEST(CompiledBase, GetsThePermissionsOfANewFile) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", Crlf("A\n"));
+  mode_t saved = umask(027);
+  KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
+  umask(saved);
+  ASSERT_EQ(run.status, 0);
+  struct stat info;
+  ASSERT_EQ(stat((dir / "kb.bz").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(CompiledBase, NeverReplacesItsOwnSource) {
+  TempDir dir;
+  const std::string source = Crlf("A\n");
+  const std::string long79(79, 'm');
+  for (const std::string& name : {std::string("b.bz"), long79}) {
+    SCOPED_TRACE(name);
+    WriteFile(dir / name, source);
+    KbcRun run = RunKbc({{name}, "", dir.Path()});
+    EXPECT_EQ(run.output, Crlf("Vystupni soubor " + name + " by prepsal zdrojovy soubor\n"));
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(ReadFile(dir / name), source);
+  }
+  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"b.bz", long79}));
+}
+
+TEST(CompiledBase, NeverReplacesAStandardInputItIsCompiledFrom) {
+  TempDir dir;
+  // An empty first line is the empty answer: the rest is the source.
+  const std::string source = Crlf("\nA\n");
+  WriteFile(dir / ".bz", source);
+  KbcRequest request{{}, "", dir.Path()};
+  request.stdinPath = dir / ".bz";
+  KbcRun run = RunKbc(request);
+  EXPECT_EQ(run.output, "Zadej jmeno vstupniho souboru :" +
+                            Crlf("Vystupni soubor .bz by prepsal zdrojovy soubor\n"));
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(ReadFile(dir / ".bz"), source);
+}
+
+TEST(CompiledBase, AMissingOutputDirectoryIsPathNotFound) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", Crlf("A\n"));
+  ASSERT_EQ(symlink("missing/kb.bz", (dir / "kb.bz").c_str()), 0);
+  KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
+  EXPECT_EQ(run.output, Crlf("Runtime error 003 at 0000:2B10.\n"));
+  EXPECT_EQ(run.status, 3);
+}
+
+int FailWritingTheBase(IoOperation operation) { return operation == IoOperation::WriteBase ? ENOSPC : 0; }
+
+TEST(CompiledBase, AFailedWriteLeavesTheOlderBaseAndNoTemporaryFile) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", Crlf("A\nB\n"));
+  WriteFile(dir / "kb.bz", "older base");
+  KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, FailWritingTheBase);
+  EXPECT_EQ(run.output, Crlf("Varovani : Vyrok A neni v zadnem pravidle!\nVarovani : Vyrok B neni v zadnem pravidle!\n"
+                             "Runtime error 101 at 0000:2B24.\n"));
+  EXPECT_EQ(run.status, 101);
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), "older base");
+  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+}
+
+}  // namespace

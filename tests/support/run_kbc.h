@@ -1,0 +1,43 @@
+// End-to-end test support: runs the built kbc as a separate process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// A fresh directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct KbcRun {
+  std::string output;  // standard output, byte for byte
+  int status;          // the exit status, or 128 + the signal that ended it
+};
+
+struct KbcRequest {
+  std::vector<std::string> args{};  // after the program's name
+  std::string input{};              // standard input's bytes
+  std::string workDir{};            // where kbc runs
+  std::string stdinPath{};          // when set, this file is standard input instead
+};
+
+/// Runs the built kbc and waits for it.
+KbcRun RunKbc(const KbcRequest& request);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+/// The names in `dir`, sorted, without "." and "..".
+std::vector<std::string> ListDir(const std::string& dir);
+/// Turns '\n' into CR LF, for writing sources and expected output readably.
+std::string Crlf(const std::string& text);

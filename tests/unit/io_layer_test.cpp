@@ -1,0 +1,54 @@
+#include "text/io_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+
+#include "tests/support/run_kbc.h"
+
+namespace {
+
+struct ErrnoCase {
+  int error;
+  int number;
+};
+
+TEST(ErrorNumberFor, MapsEveryErrnoClass) {
+  const ErrnoCase cases[] = {
+      {ENOENT, 2},  {ENOTDIR, 3},   {ENAMETOOLONG, 3}, {EMFILE, 4},    {ENFILE, 4},
+      {EACCES, 5},  {EPERM, 5},     {EISDIR, 5},       {EBADF, 6},     {ENOSPC, 101},
+      {EDQUOT, 101}, {EFBIG, 101},  {EROFS, 150},      {ENXIO, 152},   {ENODEV, 152},
+      {ENOMEDIUM, 152}, {EIO, 162}, {EINVAL, 162},     {ETIMEDOUT, 162},
+  };
+  for (const ErrnoCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(ErrorNumberFor(c.error, nullptr), c.number);
+  }
+}
+
+TEST(ErrorNumberFor, AMissingDirectoryOnThePathIsPathNotFound) {
+  TempDir dir;
+  EXPECT_EQ(ErrorNumberFor(ENOENT, (dir / "kb.txt").c_str()), 2);
+  EXPECT_EQ(ErrorNumberFor(ENOENT, "kb.txt"), 2);
+  EXPECT_EQ(ErrorNumberFor(ENOENT, (dir / "missing/kb.txt").c_str()), 3);
+  EXPECT_EQ(ErrorNumberFor(ENOENT, (dir / "a/b/kb.txt").c_str()), 3);
+}
+
+TEST(FormatRuntimeError, GivesThreeDigitsAndTheOperationsLocation) {
+  char buffer[32];
+  EXPECT_EQ(FormatRuntimeError(2, IoOperation::OpenSource, buffer), "Runtime error 002 at 0000:1A10.");
+  EXPECT_EQ(FormatRuntimeError(162, IoOperation::RenameBase, buffer), "Runtime error 162 at 0000:2B4C.");
+}
+
+TEST(IoOperations, EachHasItsOwnLocation) {
+  std::set<unsigned> locations;
+  for (std::size_t i = 0; i < kIoOperationCount; ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(kIoOperations[i].operation), i) << kIoOperations[i].name;
+    locations.insert(kIoOperations[i].location);
+  }
+  EXPECT_EQ(locations.size(), kIoOperationCount);
+}
+
+}  // namespace

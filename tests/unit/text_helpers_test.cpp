@@ -1,0 +1,115 @@
+#include "text/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(FixedText, CutsSilentlyToItsCapacity) {
+  NameText name(std::string_view("TEMPERATURE1"));
+  EXPECT_EQ(name.View(), "TEMPERATUR");
+  Text text(std::string(300, 'x'));
+  EXPECT_EQ(text.Length(), 255u);
+  text.Append("more");
+  EXPECT_EQ(text.Length(), 255u);
+}
+
+struct SplitCase {
+  const char* id;
+  const char* separator;
+  const char* source;
+  bool found;
+  const char* before;
+  const char* after;
+};
+
+TEST(SplitAt, SplitsAtTheFirstOccurrenceOnly) {
+  const SplitCase cases[] = {
+      {"one-char", ",", "a,b,c", true, "a", "b,c"},
+      {"two-char", ":=", "A := x := y", true, "A ", " x := y"},
+      {"at the start", "=>", "=> C", true, "", " C"},
+      {"at the end", ")", "(7)", true, "(7", ""},
+      {"half of a pair is no match", "=>", "A = > C", false, "untouched", "untouched"},
+      {"empty source", ";", "", false, "untouched", "untouched"},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    Text before("untouched");
+    Text after("untouched");
+    EXPECT_EQ(SplitAt(c.separator, Text(c.source), before, after), c.found);
+    EXPECT_EQ(before.View(), c.before);
+    EXPECT_EQ(after.View(), c.after);
+  }
+}
+
+TEST(SplitAt, MayWriteIntoTheTextItSplits) {
+  Text text("A & B & C");
+  Text item;
+  ASSERT_TRUE(SplitAt("&", text, item, text));
+  EXPECT_EQ(item.View(), "A ");
+  EXPECT_EQ(text.View(), " B & C");
+  ASSERT_TRUE(SplitAt("&", text, text, item));
+  EXPECT_EQ(text.View(), " B ");
+  EXPECT_EQ(item.View(), " C");
+}
+
+TEST(RemoveSpaces, RemovesOnlyByte32) {
+  Text text(" a b\tc \r d ");
+  RemoveSpaces(text);
+  EXPECT_EQ(text.View(), "ab\tc\rd");
+}
+
+struct IntegerCase {
+  const char* text;
+  bool ok;
+  int value;
+};
+
+TEST(ParseInteger, ReadsDecimalAndHexadecimalKeepingSixteenBits) {
+  const IntegerCase cases[] = {
+      {"7", true, 7},
+      {"   42", true, 42},
+      {"+5", true, 5},
+      {"-10", true, -10},
+      {"007", true, 7},
+      {"65537", true, 1},
+      {"40000", true, -25536},
+      {"2147483647", true, -1},
+      {"-2147483648", true, 0},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"$FFFF", true, -1},
+      {"-$1", true, -1},
+      {"$10000", true, 0},
+      {"$7fff", true, 32767},
+      {"$FFFFFFFF", true, -1},
+      {"$000000001", true, 1},
+      {"$100000000", false, 0},
+      {"-$80000000", true, 0},
+      {"+$a", true, 10},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"$", false, 0},
+      {"-$", false, 0},
+      {"7 ", false, 0},
+      {"- 7", false, 0},
+      {"\t7", false, 0},
+      {"7\t", false, 0},
+      {"1,2", false, 0},
+      {"$G", false, 0},
+      {"12a", false, 0},
+      {"--1", false, 0},
+  };
+  for (const IntegerCase& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    std::int16_t value = 99;
+    EXPECT_EQ(ParseInteger(c.text, value), c.ok);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+}  // namespace
