@@ -57,29 +57,38 @@ std::string Crlf(const std::string& text) {
   return converted;
 }
 
-KbcRun RunKbc(const KbcRequest& request) {
+KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::string>& argv)) {
   TempDir io;
   std::string inputPath = io / "stdin";
   std::string outputPath = io / "stdout";
   WriteFile(inputPath, request.input);
-
   std::vector<std::string> argv = {KBC_BINARY};
   argv.insert(argv.end(), request.args.begin(), request.args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
 
-  pid_t child = fork();
-  if (child == 0) {
+  pid_t pid = fork();
+  if (pid == 0) {
     int in = open(request.stdinPath.empty() ? inputPath.c_str() : request.stdinPath.c_str(), O_RDONLY);
     int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(120);
     if (!request.workDir.empty() && chdir(request.workDir.c_str()) != 0) _exit(121);
-    execv(pointers[0], pointers.data());
+    child(argv);
     _exit(122);
   }
   int waitStatus = 0;
-  waitpid(child, &waitStatus, 0);
+  waitpid(pid, &waitStatus, 0);
   int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
   return {ReadFile(outputPath), status};
 }
+
+namespace {
+
+void ExecKbc(const std::vector<std::string>& argv) {
+  std::vector<char*> pointers;
+  for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
+  pointers.push_back(nullptr);
+  execv(pointers[0], pointers.data());
+}
+
+}  // namespace
+
+KbcRun RunKbc(const KbcRequest& request) { return RunChild(request, ExecKbc); }

@@ -34,6 +34,11 @@ struct KbcRequest {
 /// Runs the built kbc and waits for it.
 KbcRun RunKbc(const KbcRequest& request);
 
+/// Forks; in the child, with standard input, standard output and the
+/// working directory set up as `request` asks, calls `child`, which must
+/// not return. Waits for the child and returns what it printed.
+KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::string>& argv));
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

@@ -17,6 +17,12 @@ struct GroupCase {
   std::vector<int> groups;  // of statements 1 to 5
 };
 
+std::vector<int> Groups() {
+  std::vector<int> groups;
+  for (int i = 1; i <= 5; ++i) groups.push_back(statementTable[i].group);
+  return groups;
+}
+
 TEST(DefineGroup, NumbersPlainAndNumericGroupsAndMovesMembers) {
   const GroupCase cases[] = {
       {"(A, B)\n(T,U)\n(C)", "", {1, 1, 2, -1, -1}},
@@ -33,9 +39,7 @@ TEST(DefineGroup, NumbersPlainAndNumericGroupsAndMovesMembers) {
     sandbox.Compile(kBase);
     EXPECT_EQ(sandbox.Compile(c.lines), c.console);
     EXPECT_FALSE(compileState.errorFlag);
-    std::vector<int> groups;
-    for (int i = 1; i <= 5; ++i) groups.push_back(statementTable[i].group);
-    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(Groups(), c.groups);
   }
 }
 
@@ -59,10 +63,9 @@ TEST(DefineGroup, ReportsEveryFailure) {
     sandbox.Compile(kBase);
     EXPECT_EQ(sandbox.Compile(c.lines), c.console);
     EXPECT_TRUE(compileState.errorFlag);
-    if (c.groups.empty()) continue;
-    std::vector<int> groups;
-    for (int i = 1; i <= 5; ++i) groups.push_back(statementTable[i].group);
-    EXPECT_EQ(groups, c.groups);
+    if (!c.groups.empty()) {
+      EXPECT_EQ(Groups(), c.groups);
+    }
   }
 }
 
