@@ -1,0 +1,78 @@
+# Checks that the manual page keeps up with the program:
+#  - every message text in base/messages.h appears in docs/kbc.1 verbatim;
+#  - the code locations listed under "Runtime error" are exactly those of
+#    kIoOperations in text/io_layer.cpp;
+#  - every error number that text/io_layer.cpp can end with is listed
+#    under EXIT STATUS.
+#
+#   cmake -DSOURCE_DIR=top-level-source-dir -P check_docs.cmake
+if(NOT DEFINED SOURCE_DIR)
+  message(FATAL_ERROR "check_docs.cmake: SOURCE_DIR is not set")
+endif()
+
+file(READ "${SOURCE_DIR}/docs/kbc.1" man)
+file(READ "${SOURCE_DIR}/base/messages.h" messages)
+file(READ "${SOURCE_DIR}/text/io_layer.cpp" io_layer)
+set(failures "")
+
+# Messages: the string literal of every constant.
+string(REGEX MATCHALL "constexpr std::string_view k[A-Za-z]+ *=[ \n]*\"[^\"]*\"" constants "${messages}")
+list(LENGTH constants count)
+if(count LESS 20)
+  string(APPEND failures "found only ${count} messages in base/messages.h\n")
+endif()
+foreach(constant IN LISTS constants)
+  string(REGEX REPLACE ".*std::string_view (k[A-Za-z]+).*" "\\1" name "${constant}")
+  string(REGEX REPLACE "[^\"]*\"([^\"]*)\"" "\\1" text "${constant}")
+  string(FIND "${man}" "${text}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "docs/kbc.1 lacks the message ${name}: \"${text}\"\n")
+  endif()
+endforeach()
+
+# Code locations: the table of the I/O layer against the man page's list,
+# whose entries are the lines ".B XXXX" of four hexadecimal digits.
+string(REGEX MATCHALL "IoOperation::[A-Za-z]+, 0x[0-9A-F][0-9A-F][0-9A-F][0-9A-F]" entries "${io_layer}")
+set(program_locations "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE ".*0x" "" location "${entry}")
+  list(APPEND program_locations "${location}")
+endforeach()
+string(REGEX MATCHALL "\n\\.B [0-9A-F][0-9A-F][0-9A-F][0-9A-F]\n" lines "${man}")
+set(man_locations "")
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" line)
+  string(SUBSTRING "${line}" 3 4 location)
+  list(APPEND man_locations "${location}")
+endforeach()
+list(SORT program_locations)
+list(SORT man_locations)
+if(NOT program_locations)
+  string(APPEND failures "found no code locations in text/io_layer.cpp\n")
+elseif(NOT program_locations STREQUAL man_locations)
+  string(APPEND failures "code locations: program has ${program_locations}, docs/kbc.1 lists ${man_locations}\n")
+endif()
+
+# Error numbers: every "return N;" of ErrorNumberFor, and the fixed ones.
+string(REGEX MATCH "int ErrorNumberFor[^}]*}" mapping "${io_layer}")
+string(REGEX MATCHALL "return [^;]*;" returns "${mapping}")
+set(numbers 0 1 5 255)
+foreach(statement IN LISTS returns)
+  string(REGEX MATCHALL "[0-9]+" found "${statement}")
+  list(APPEND numbers ${found})
+endforeach()
+list(REMOVE_DUPLICATES numbers)
+string(FIND "${man}" ".SH EXIT STATUS" start)
+string(FIND "${man}" ".SH FILES" end)
+math(EXPR length "${end} - ${start}")
+string(SUBSTRING "${man}" ${start} ${length} exit_section)
+foreach(number IN LISTS numbers)
+  string(FIND "${exit_section}" "\n.B ${number}\n" at)
+  if(at EQUAL -1)
+    string(APPEND failures "EXIT STATUS in docs/kbc.1 lacks ${number}\n")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
