@@ -2,13 +2,12 @@
 #include "driver/driver.h"
 #include "text/text_helpers.h"
 
-// The first test that matches decides the kind of line: ":=" makes a
-// declaration even beside "=>" or "(", and "=>" a rule even beside "(".
-void CompileLine(Text line) {
-  Text comment;
-  SplitAt(";", line, line, comment);
-  if (IsBlank(line)) return;
+namespace {
 
+// A line that is neither blank nor a comment. Kept apart from CompileLine
+// so that its working texts are made (and zero-filled) only for such lines,
+// never for the comment and blank lines a source may be full of.
+void CompileStatementRuleOrGroup(const Text& line) {
   if (line.View().find(":=") != std::string_view::npos) {
     DeclareStatement(line);
     return;
@@ -22,4 +21,21 @@ void CompileLine(Text line) {
   } else {
     DeclareStatement(line);
   }
+}
+
+}  // namespace
+
+// The first test that matches decides the kind of line: ":=" makes a
+// declaration even beside "=>" or "(", and "=>" a rule even beside "(".
+void CompileLine(Text line) {
+  // Without its comment the line is blank exactly when its first character
+  // other than a space is the ';' or there is none. That one test settles
+  // the comment and blank lines, the bulk of a well-commented source.
+  std::size_t first = line.View().find_first_not_of(' ');
+  if (first == std::string_view::npos || line[first] == ';') return;
+  // The comment is cut off in place, which is what splitting at the first
+  // ';' and keeping the text before it gives, without copying the line.
+  std::size_t comment = line.View().find(';', first);
+  if (comment != std::string_view::npos) line.Truncate(comment);
+  CompileStatementRuleOrGroup(line);
 }

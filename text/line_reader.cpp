@@ -9,12 +9,21 @@ constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 
 // Makes at least one byte available unless the input has ended.
+//
+// Nothing after a Ctrl-Z is ever read (the Ctrl-Z itself is never
+// consumed), so the buffer is cut right after the first one. A Ctrl-Z can
+// then only be the buffer's last byte, and the line scan tests that one
+// byte instead of searching every line for it.
 bool Refill(LineReader& reader) {
   if (reader.position < reader.filled) return true;
   if (reader.physicalEnd) return false;
   reader.position = 0;
   reader.filled = ReadSome(reader.readOperation, reader.fd, reader.buffer, LineReader::kBufferSize);
   if (reader.filled == 0) reader.physicalEnd = true;
+  const void* ctrlZ = std::memchr(reader.buffer, kCtrlZ, reader.filled);
+  if (ctrlZ != nullptr) {
+    reader.filled = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - reader.buffer) + 1;
+  }
   return reader.filled > 0;
 }
 
@@ -25,13 +34,16 @@ void SkipPendingLf(LineReader& reader) {
   if (reader.buffer[reader.position] == kLf) ++reader.position;
 }
 
-// The length of the run of line characters at the start of `bytes`: up to
-// the first CR or Ctrl-Z (or LF, when it ends lines).
+// The length of the run of line characters at the start of `bytes`, the
+// rest of the buffer: up to the first CR or Ctrl-Z (or LF, when it ends
+// lines). A Ctrl-Z can only be the last byte (see Refill).
 std::size_t LineCharacters(const LineReader& reader, const char* bytes, std::size_t size) {
   const void* cr = std::memchr(bytes, kCr, size);
-  if (cr != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
-  const void* ctrlZ = std::memchr(bytes, kCtrlZ, size);
-  if (ctrlZ != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - bytes);
+  if (cr != nullptr) {
+    size = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
+  } else if (bytes[size - 1] == kCtrlZ) {
+    --size;
+  }
   if (reader.lfEndsLine) {
     const void* lf = std::memchr(bytes, kLf, size);
     if (lf != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes);
@@ -46,6 +58,22 @@ void ConsumeLineEnd(LineReader& reader) {
   if (end == kCtrlZ) return;
   ++reader.position;
   if (end == kCr) reader.skipLf = true;
+}
+
+// Puts the `run` line characters at `start` onto the end of `line`. A line
+// that starts empty is copied as a whole block of the line capacity, then
+// cut to its length: a copy of fixed size is a few vector moves, where one
+// of the exact length costs a string instruction with a slow start, and
+// that on every line. The bytes copied past the run lie inside the buffer
+// and are cut off at once.
+void AppendRun(const LineReader& reader, const char* start, std::size_t run, Text& line) {
+  std::size_t toBufferEnd = static_cast<std::size_t>(reader.buffer + LineReader::kBufferSize - start);
+  if (line.Empty() && toBufferEnd >= Text::kCapacity) {
+    line.Assign({start, Text::kCapacity});
+    line.Truncate(run);
+  } else {
+    line.Append({start, run});
+  }
 }
 
 }  // namespace
@@ -72,7 +100,7 @@ void ReadLine(LineReader& reader, Text& line) {
     std::size_t available = reader.filled - reader.position;
     std::size_t run = LineCharacters(reader, start, available);
     // Past the capacity the characters are only skipped, never held.
-    line.Append({start, run});
+    AppendRun(reader, start, run, line);
     reader.position += run;
     if (run < available) {
       ConsumeLineEnd(reader);
