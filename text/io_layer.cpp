@@ -174,6 +174,14 @@ void OnInterrupt(int) {
   _exit(255);
 }
 
+// Killed or hung up: the temporary base goes, then the signal takes its
+// ordinary course, so the parent still sees what ended the run.
+void OnTermination(int signal) {
+  RemoveTemporaryBase();
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
 }  // namespace
 
 void InstallSignalHandlers() {
@@ -182,4 +190,7 @@ void InstallSignalHandlers() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  action.sa_handler = OnTermination;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }

@@ -93,5 +93,6 @@ bool IsTerminal(int fd);
 
 /// Sets the signal dispositions of a run: SIGPIPE ignored (a closed pipe
 /// is then a failed write), SIGINT ends the run with status 255, silently,
-/// after removing the temporary compiled base.
+/// after removing the temporary compiled base; SIGTERM and SIGHUP remove
+/// it too before they end the run as usual.
 void InstallSignalHandlers();

@@ -16,13 +16,16 @@ namespace {
 char temporaryPath[PATH_MAX + 32];
 volatile sig_atomic_t temporaryExists = 0;
 
-// Blocks SIGINT while the temporary file and the record of it disagree.
+// Blocks the signals that remove the temporary file while the file and
+// the record of it disagree.
 class InterruptsBlocked {
  public:
   InterruptsBlocked() {
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGHUP);
     sigprocmask(SIG_BLOCK, &blocked, &saved_);
   }
   ~InterruptsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
@@ -58,7 +61,9 @@ std::string FollowLinks(const std::string& path) {
 int CreateTemporaryBase(const std::string& target) {
   InterruptsBlocked blocked;
   for (unsigned attempt = 0;; ++attempt) {
-    std::snprintf(temporaryPath, sizeof temporaryPath, "%s.%ld-%u.tmp", target.c_str(),
+    // A short name of its own: one made from the target's name could pass
+    // the file system's limit on a name where the target itself does not.
+    std::snprintf(temporaryPath, sizeof temporaryPath, "%s.kbc-%ld-%u.tmp", DirectoryPart(target).c_str(),
                   static_cast<long>(getpid()), attempt);
     FailIfInjected(IoOperation::CreateBase, temporaryPath);
     int fd = ioBackend.open(temporaryPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -165,6 +167,8 @@ TEST(CompiledBase, AMissingOutputDirectoryIsPathNotFound) {
   EXPECT_EQ(run.status, 3);
 }
 
+int interruptingSignal = 0;
+
 int FailWritingTheBase(IoOperation operation) { return operation == IoOperation::WriteBase ? ENOSPC : 0; }
 
 TEST(CompiledBase, AFailedWriteLeavesTheOlderBaseAndNoTemporaryFile) {
@@ -177,6 +181,34 @@ TEST(CompiledBase, AFailedWriteLeavesTheOlderBaseAndNoTemporaryFile) {
   EXPECT_EQ(run.status, 101);
   EXPECT_EQ(ReadFile(dir / "kb.bz"), "older base");
   EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+}
+
+// Each signal arrives while the compiled base is being written.
+int InterruptWriting(IoOperation operation) {
+  if (operation == IoOperation::WriteBase) {
+    InstallSignalHandlers();
+    raise(interruptingSignal);
+  }
+  return 0;
+}
+
+TEST(CompiledBase, AnInterruptedWriteLeavesTheOlderBaseAndNoTemporaryFile) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, 255}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    TempDir dir;
+    WriteFile(dir / "kb.txt", Crlf("A\n"));
+    WriteFile(dir / "kb.bz", "older base");
+    interruptingSignal = c.signal;
+    KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, InterruptWriting);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(ReadFile(dir / "kb.bz"), "older base");
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+  }
 }
 
 }  // namespace

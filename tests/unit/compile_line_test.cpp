@@ -62,7 +62,9 @@ TEST(FirstArgument, SplitsTheCommandLineAtControlCharactersAndSpaces) {
   for (const ArgumentCase& c : cases) {
     std::optional<std::string_view> first = FirstArgument(static_cast<int>(c.argv.size()), c.argv.data());
     ASSERT_EQ(first.has_value(), c.first != nullptr);
-    if (first) EXPECT_EQ(*first, c.first);
+    if (first) {
+      EXPECT_EQ(*first, c.first);
+    }
   }
 }
 

@@ -101,7 +101,7 @@ TEST(DeclareStatement, ReportsEveryFailureWithItsMessage) {
 
 std::string Declarations(int count) {
   std::string lines;
-  for (int i = 1; i <= count; ++i) lines += "S" + std::to_string(i) + "\n";
+  for (int i = 1; i <= count; ++i) lines.append("S").append(std::to_string(i)).append("\n");
   return lines;
 }
 
