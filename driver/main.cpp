@@ -3,6 +3,7 @@
 #include "text/io_layer.h"
 
 int main(int argc, char** argv) {
+  ReserveStandardDescriptors();
   InstallSignalHandlers();
   return RunCompiler(argc, argv);
 }

@@ -122,6 +122,9 @@ int WriteCompiledBase(const FileIdentity& source) {
   WriteGoals(writer);
   FlushBase(writer);
   CloseFile(IoOperation::CloseBase, writer.fd);
+  // The warnings written so far must reach the console before the base
+  // replaces the older one: should they fail, the older base stays.
+  FlushConsole();
   CommitTemporaryBase(target);
   return 0;
 }

@@ -167,6 +167,19 @@ void CloseFile(IoOperation operation, int fd) {
 
 bool IsTerminal(int fd) { return ioBackend.isatty(fd) == 1; }
 
+void ReserveStandardDescriptors() {
+  // Each closed one is taken by /dev/null opened the other way round, so
+  // a console operation on it still fails with EBADF.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int standIn = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (standIn >= 0 && standIn != fd) {
+      dup2(standIn, fd);
+      ::close(standIn);
+    }
+  }
+}
+
 namespace {
 
 void OnInterrupt(int) {

@@ -91,6 +91,11 @@ void WriteToFile(IoOperation operation, int fd, const char* bytes, std::size_t s
 void CloseFile(IoOperation operation, int fd);
 bool IsTerminal(int fd);
 
+/// Keeps a closed standard input, output or error from being handed out
+/// again: the source or the compiled base would otherwise open as the
+/// console, and warnings would land in the compiled base.
+void ReserveStandardDescriptors();
+
 /// Sets the signal dispositions of a run: SIGPIPE ignored (a closed pipe
 /// is then a failed write), SIGINT ends the run with status 255, silently,
 /// after removing the temporary compiled base; SIGTERM and SIGHUP remove
