@@ -1,0 +1,512 @@
+// Every way a run can fail on I/O, and interrupts: the exact report line,
+// the exit status, what was printed before it, the older compiled base
+// left as it was and no temporary file left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/in_process.h"
+#include "tests/support/run_kbc.h"
+#include "text/io_layer.h"
+
+namespace {
+
+const std::string kPrompt = "Zadej jmeno vstupniho souboru :";
+const std::string kOlderBase = "older base\r\n";
+// Two statements in no rule: both are warned about while the base is
+// written, so a failure of the base comes after output that is pending.
+const std::string kSource = Crlf("A\nB\n");
+const std::string kWarnings =
+    Crlf("Varovani : Vyrok A neni v zadnem pravidle!\nVarovani : Vyrok B neni v zadnem pravidle!\n");
+const std::string kNewBase =
+    Crlf("\n\n\n\n\n 0 \nS\n 2 \n 0 \n 2 \nA\nB\n 0  0  0  0  0 \n 0  0  0  0  0 \n 1 \n 2 \n 0 \n");
+
+// The code locations are part of what a user sees: fixed here on purpose.
+struct Location {
+  IoOperation operation;
+  unsigned location;
+};
+constexpr Location kLocations[] = {
+    {IoOperation::OpenSource, 0x1A10},  {IoOperation::ReadSource, 0x1A24},
+    {IoOperation::CloseSource, 0x1A38}, {IoOperation::WritePrompt, 0x0C10},
+    {IoOperation::ReadAnswer, 0x0C24},  {IoOperation::CreateBase, 0x2B10},
+    {IoOperation::WriteBase, 0x2B24},   {IoOperation::CloseBase, 0x2B38},
+    {IoOperation::RenameBase, 0x2B4C},  {IoOperation::WriteMessage, 0x0C38},
+};
+
+std::string Report(int number, IoOperation operation) {
+  unsigned location = 0;
+  for (const Location& l : kLocations) {
+    if (l.operation == operation) location = l.location;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at 0000:%04X.\r\n", number, location);
+  return line;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// --- Fault injection through the I/O layer, in a fork of the test. ---
+
+constexpr int kShortWrite = -1;  // not an errno: the write stores less
+
+// Set by the test before each fork; the hook runs in the child.
+IoOperation faultOperation;
+int faultError;
+bool faultFired = false;
+
+bool IsConsoleWrite(IoOperation operation) {
+  return operation == IoOperation::WritePrompt || operation == IoOperation::WriteMessage;
+}
+
+ssize_t HalfWrite(int fd, const void* bytes, std::size_t size) {
+  return ::write(fd, bytes, size > 1 ? size / 2 : size);
+}
+// Only the writes of the kind under test are cut short.
+ssize_t HalfWriteToConsole(int fd, const void* bytes, std::size_t size) {
+  return fd == STDOUT_FILENO ? HalfWrite(fd, bytes, size) : ::write(fd, bytes, size);
+}
+ssize_t HalfWriteToFiles(int fd, const void* bytes, std::size_t size) {
+  return fd != STDOUT_FILENO ? HalfWrite(fd, bytes, size) : ::write(fd, bytes, size);
+}
+
+// Fails the first call of the chosen operation, and only that one.
+int FailOnce(IoOperation operation) {
+  if (faultFired || operation != faultOperation) return 0;
+  faultFired = true;
+  if (faultError != kShortWrite) return faultError;
+  ioBackend.write = IsConsoleWrite(operation) ? HalfWriteToConsole : HalfWriteToFiles;
+  return 0;
+}
+
+struct Route {
+  const char* id;
+  std::vector<std::string> args;
+  std::string input;     // standard input
+  const char* source;    // the source file, or null: read from standard input
+  const char* base;      // the compiled base's name
+  std::string prompt;    // printed before the source is opened
+};
+
+struct FaultClass {
+  const char* id;
+  int error;   // errno, or kShortWrite
+  int number;  // the error number reported and returned
+};
+
+bool Reaches(const Route& route, IoOperation operation) {
+  switch (operation) {
+    case IoOperation::WritePrompt:
+    case IoOperation::ReadAnswer:
+      return !route.prompt.empty();
+    case IoOperation::OpenSource:
+    case IoOperation::CloseSource:
+      return route.source != nullptr;
+    default:
+      return true;
+  }
+}
+
+// What is on standard output before the report when `operation` fails.
+std::string PrintedBefore(const Route& route, IoOperation operation) {
+  switch (operation) {
+    case IoOperation::WritePrompt:
+      return "";  // the prompt itself is what got lost
+    case IoOperation::WriteBase:
+    case IoOperation::CloseBase:
+    case IoOperation::RenameBase:
+      return route.prompt + kWarnings;  // pending output goes first
+    default:
+      return route.prompt;  // WriteMessage: the warnings are what got lost
+  }
+}
+
+TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
+  const Route routes[] = {
+      {"source named as the argument", {"kb.txt"}, "", "kb.txt", "kb.bz", ""},
+      {"source named at the prompt", {}, "kb.txt\r\n", "kb.txt", "kb.bz", kPrompt},
+      {"empty answer: source from standard input", {}, "\r\n" + kSource, nullptr, ".bz", kPrompt},
+  };
+  const FaultClass faults[] = {
+      {"file not found", ENOENT, 2},  {"path not found", ENOTDIR, 3},
+      {"too many open files", EMFILE, 4}, {"access denied", EACCES, 5},
+      {"bad descriptor", EBADF, 6},   {"disk full", ENOSPC, 101},
+      {"write-protected", EROFS, 150}, {"not ready", ENXIO, 152},
+      {"general failure", EIO, 162},  {"short write", kShortWrite, 101},
+  };
+  ASSERT_EQ(std::size(kLocations), kIoOperationCount);
+  for (const Route& route : routes) {
+    for (std::size_t i = 0; i < kIoOperationCount; ++i) {
+      IoOperation operation = kIoOperations[i].operation;
+      if (!Reaches(route, operation)) continue;
+      for (const FaultClass& fault : faults) {
+        bool isWrite = IsConsoleWrite(operation) || operation == IoOperation::WriteBase;
+        if (fault.error == kShortWrite && !isWrite) continue;
+        SCOPED_TRACE(std::string(route.id) + " / " + kIoOperations[i].name + " / " + fault.id);
+        TempDir dir;
+        std::vector<std::string> names = {route.base};
+        if (route.source != nullptr) {
+          WriteFile(dir / route.source, kSource);
+          names.push_back(route.source);
+        }
+        WriteFile(dir / route.base, kOlderBase);
+        faultOperation = operation;
+        faultError = fault.error;
+
+        KbcRun run = RunInProcess({route.args, route.input, dir.Path()}, FailOnce);
+
+        if (fault.error == kShortWrite && IsConsoleWrite(operation)) {
+          // A short write to the console is retried, never an error.
+          EXPECT_EQ(run.output, route.prompt + kWarnings);
+          EXPECT_EQ(run.status, 0);
+          EXPECT_EQ(ReadFile(dir / route.base), kNewBase);
+        } else {
+          EXPECT_EQ(run.output, PrintedBefore(route, operation) + Report(fault.number, operation));
+          EXPECT_EQ(run.status, fault.number);
+          EXPECT_EQ(ReadFile(dir / route.base), kOlderBase);
+        }
+        EXPECT_EQ(ListDir(dir.Path()), Sorted(names));
+      }
+    }
+  }
+}
+
+// --- Real faults, on the built program. ---
+
+constexpr int kHangGuardSeconds = 120;
+
+// Starts the built kbc with `in` and `out` as standard input and output
+// (-1: closed), nothing else open and the signals as a shell leaves them.
+pid_t StartKbc(const std::vector<std::string>& args, const std::string& workDir, int in, int out) {
+  std::vector<std::string> argv = {KBC_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+
+  pid_t child = fork();
+  if (child == 0) {
+    if (in < 0) close(STDIN_FILENO);
+    else if (in != STDIN_FILENO && dup2(in, STDIN_FILENO) < 0) _exit(120);
+    if (out < 0) close(STDOUT_FILENO);
+    else if (out != STDOUT_FILENO && dup2(out, STDOUT_FILENO) < 0) _exit(120);
+    close_range(3, ~0U, 0);
+    if (chdir(workDir.c_str()) != 0) _exit(121);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(pointers[0], pointers.data());
+    _exit(122);
+  }
+  return child;
+}
+
+// The exit status, or 128 + the signal; a run that hangs is killed.
+int WaitForExit(pid_t pid) {
+  int waitStatus = 0;
+  for (int tick = 0; tick < kHangGuardSeconds * 100; ++tick) {
+    if (waitpid(pid, &waitStatus, WNOHANG) == pid) {
+      return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+    }
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &waitStatus, 0);
+  ADD_FAILURE() << "kbc hung and was killed";
+  return -1;
+}
+
+int OpenOrDie(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
+  EXPECT_GE(fd, 0) << path << ": " << std::strerror(errno);
+  return fd;
+}
+
+enum class Stdout { DevFull, Closed, PipeWithoutReader };
+
+struct ConsoleFaultCase {
+  const char* id;
+  Stdout stdoutIs;
+  std::vector<std::string> args;
+  int statements;  // in no rule, each warned about
+  int status;
+};
+
+std::string Declarations(int count) {
+  std::string source;
+  for (int i = 1; i <= count; ++i) source += 'S' + std::to_string(i) + "\r\n";
+  return source;
+}
+
+TEST(RealFaults, StandardOutputThatCannotBeWritten) {
+  // 150 warnings are more than the console holds: some go out while the
+  // base is still being written.
+  const ConsoleFaultCase cases[] = {
+      {"/dev/full, a few warnings", Stdout::DevFull, {"kb.txt"}, 2, 101},
+      {"/dev/full, many warnings", Stdout::DevFull, {"kb.txt"}, 150, 101},
+      {"/dev/full, the prompt", Stdout::DevFull, {}, 2, 101},
+      {"closed, a few warnings", Stdout::Closed, {"kb.txt"}, 2, 6},
+      {"closed, many warnings", Stdout::Closed, {"kb.txt"}, 150, 6},
+      {"closed, the prompt", Stdout::Closed, {}, 2, 6},
+      {"a pipe without reader, a few warnings", Stdout::PipeWithoutReader, {"kb.txt"}, 2, 162},
+      {"a pipe without reader, many warnings", Stdout::PipeWithoutReader, {"kb.txt"}, 150, 162},
+      {"a pipe without reader, the prompt", Stdout::PipeWithoutReader, {}, 2, 162},
+  };
+  for (const ConsoleFaultCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    WriteFile(dir / "kb.txt", Declarations(c.statements));
+    WriteFile(dir / "kb.bz", kOlderBase);
+    int in = OpenOrDie("/dev/null", O_RDONLY);
+    int out = -1;
+    if (c.stdoutIs == Stdout::DevFull) out = OpenOrDie("/dev/full", O_WRONLY);
+    if (c.stdoutIs == Stdout::PipeWithoutReader) {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      close(ends[0]);
+      out = ends[1];
+    }
+    pid_t pid = StartKbc(c.args, dir.Path(), in, out);
+    close(in);
+    if (out >= 0) close(out);
+    EXPECT_EQ(WaitForExit(pid), c.status);
+    EXPECT_EQ(ReadFile(dir / "kb.bz"), kOlderBase);
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+  }
+}
+
+TEST(RealFaults, StandardInputClosedAtThePrompt) {
+  TempDir dir;
+  TempDir io;
+  int out = OpenOrDie(io / "stdout", O_WRONLY | O_CREAT | O_TRUNC);
+  pid_t pid = StartKbc({}, dir.Path(), -1, out);
+  close(out);
+  EXPECT_EQ(WaitForExit(pid), 6);
+  EXPECT_EQ(ReadFile(io / "stdout"), kPrompt + Report(6, IoOperation::ReadAnswer));
+  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
+}
+
+// --- A small file system of the test's own. ---
+
+enum class Disk { Full, AlmostFull, ReadOnly };
+
+// What a run on a small file system left behind.
+struct DiskRun {
+  std::string skipped;  // why no file system could be mounted
+  KbcRun run;
+  std::string base;
+  std::vector<std::string> names;
+};
+
+// Fills the file system of `path` until only `room` bytes are free.
+bool Fill(const std::string& path, std::size_t room) {
+  struct statvfs info;
+  if (statvfs(path.c_str(), &info) != 0) return false;
+  std::size_t free = static_cast<std::size_t>(info.f_bavail) * info.f_frsize;
+  if (free < room) return false;
+  std::size_t left = free - room;
+  int fd = open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  std::vector<char> chunk(64 * 1024, 'x');
+  while (left > 0) {
+    ssize_t written = write(fd, chunk.data(), std::min(left, chunk.size()));
+    if (written <= 0) break;  // full already: good enough when no room is wanted
+    left -= static_cast<std::size_t>(written);
+  }
+  close(fd);
+  return left == 0 || room == 0;
+}
+
+// Compiles `source` as kb.txt beside an older kb.bz on a 1 MiB tmpfs, in a
+// child with a mount namespace of its own: the mount vanishes with the
+// child, whatever happens to the test.
+DiskRun RunOnSmallDisk(Disk disk, const std::string& source) {
+  TempDir outer;
+  std::string mountPoint = outer / "disk";
+  EXPECT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    auto skip = [&](const char* what) {
+      WriteFile(outer / "skipped", std::string(what) + ": " + std::strerror(errno));
+      _exit(0);
+    };
+    if (unshare(CLONE_NEWNS) != 0) skip("no mount namespace of its own");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) skip("mounts not made private");
+    if (mount("kbc-test", mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") != 0) {
+      skip("no tmpfs mounted");
+    }
+    try {
+      WriteFile(mountPoint + "/kb.txt", source);
+      WriteFile(mountPoint + "/kb.bz", kOlderBase);
+      if (disk == Disk::Full && !Fill(mountPoint, 0)) _exit(30);
+      if (disk == Disk::AlmostFull && !Fill(mountPoint, 16 * 1024)) _exit(31);
+      if (disk == Disk::ReadOnly &&
+          mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        _exit(32);
+      }
+      KbcRun run = RunKbc({{"kb.txt"}, "", mountPoint});
+      std::string names;
+      for (const std::string& name : ListDir(mountPoint)) names += name + "\n";
+      WriteFile(outer / "stdout", run.output);
+      WriteFile(outer / "status", std::to_string(run.status));
+      WriteFile(outer / "base", ReadFile(mountPoint + "/kb.bz"));
+      WriteFile(outer / "names", names);
+    } catch (...) {
+      _exit(33);
+    }
+    _exit(0);
+  }
+  int waitStatus = 0;
+  waitpid(child, &waitStatus, 0);
+  EXPECT_TRUE(WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0)
+      << "preparing the small disk failed: " << waitStatus;
+  DiskRun result;
+  result.skipped = ReadFile(outer / "skipped");
+  if (!result.skipped.empty()) return result;
+  result.run = {ReadFile(outer / "stdout"), std::atoi(ReadFile(outer / "status").c_str())};
+  result.base = ReadFile(outer / "base");
+  std::string names = ReadFile(outer / "names");
+  for (std::size_t start = 0, end; (end = names.find('\n', start)) != std::string::npos; start = end + 1) {
+    result.names.push_back(names.substr(start, end - start));
+  }
+  return result;
+}
+
+// A base of about 60 KB (long texts, a chain of rules), that prints nothing.
+std::string ChainSource() {
+  std::string source = "<0,5>\r\n";
+  for (int i = 1; i <= 200; ++i) {
+    source += 'S' + std::to_string(i) + " := " + std::string(240, static_cast<char>('a' + i % 26)) + "\r\n";
+  }
+  for (int i = 1; i < 200; ++i) source += 'S' + std::to_string(i) + " => S" + std::to_string(i + 1) + "\r\n";
+  return source;
+}
+
+struct DiskCase {
+  const char* id;
+  Disk disk;
+  std::string output;
+  int status;
+  std::vector<std::string> names;
+};
+
+TEST(RealFaults, AFullOrReadOnlyDiskLeavesTheOlderBase) {
+  const DiskCase cases[] = {
+      {"no room at all", Disk::Full, Report(101, IoOperation::WriteBase), 101,
+       {"filler", "kb.bz", "kb.txt"}},
+      {"room for part of the base", Disk::AlmostFull, Report(101, IoOperation::WriteBase), 101,
+       {"filler", "kb.bz", "kb.txt"}},
+      {"read-only", Disk::ReadOnly, Report(150, IoOperation::CreateBase), 150, {"kb.bz", "kb.txt"}},
+  };
+  for (const DiskCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    DiskRun result = RunOnSmallDisk(c.disk, ChainSource());
+    if (!result.skipped.empty()) GTEST_SKIP() << "cannot mount a small disk here: " << result.skipped;
+    EXPECT_EQ(result.run.output, c.output);
+    EXPECT_EQ(result.run.status, c.status);
+    EXPECT_EQ(result.base, kOlderBase);
+    EXPECT_EQ(result.names, c.names);
+  }
+}
+
+// --- Ctrl-C. ---
+
+// Reads until `size` bytes have come or the writer has gone.
+std::string ReadAtLeast(int fd, std::size_t size) {
+  std::string bytes;
+  while (bytes.size() < size) {
+    pollfd ready = {fd, POLLIN, 0};
+    if (poll(&ready, 1, kHangGuardSeconds * 1000) != 1) {
+      ADD_FAILURE() << "nothing came";
+      break;
+    }
+    char buffer[4096];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+TEST(Interrupt, AtThePrompt) {
+  TempDir dir;
+  WriteFile(dir / "kb.bz", kOlderBase);
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  pid_t pid = StartKbc({}, dir.Path(), in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  std::string output = ReadAtLeast(out[0], kPrompt.size());
+  ASSERT_EQ(output, kPrompt);  // kbc now waits for the answer
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitForExit(pid), 255);
+  output += ReadAtLeast(out[0], SIZE_MAX);
+  EXPECT_EQ(output, kPrompt);
+  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz"}));
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), kOlderBase);
+  close(in[1]);
+  close(out[0]);
+}
+
+TEST(Interrupt, WhileASlowSourceIsRead) {
+  signal(SIGPIPE, SIG_IGN);  // should kbc be gone, a write here just fails
+  TempDir dir;
+  TempDir io;
+  std::string fifo = dir / "kb.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteFile(dir / "kb.bz", kOlderBase);
+  int in = OpenOrDie("/dev/null", O_RDONLY);
+  int out = OpenOrDie(io / "stdout", O_WRONLY | O_CREAT | O_TRUNC);
+  pid_t pid = StartKbc({"kb.txt"}, dir.Path(), in, out);
+  close(in);
+  close(out);
+
+  // Opening without blocking succeeds once kbc has opened its end.
+  int writer = -1;
+  for (int tick = 0; writer < 0 && tick < kHangGuardSeconds * 100; ++tick) {
+    writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) usleep(10000);
+  }
+  ASSERT_GE(writer, 0) << "kbc never opened the source";
+  std::string part = Crlf("<0,5>\nA\nB\nA => B\nC := half a li");
+  ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+  // Once kbc has taken every byte it waits for the rest of the line.
+  int unread = 1;
+  for (int tick = 0; unread > 0 && tick < kHangGuardSeconds * 100; ++tick) {
+    ASSERT_EQ(ioctl(writer, FIONREAD, &unread), 0);
+    if (unread > 0) usleep(10000);
+  }
+  EXPECT_EQ(unread, 0);
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitForExit(pid), 255);
+  close(writer);
+  EXPECT_EQ(ReadFile(io / "stdout"), "");
+  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), kOlderBase);
+}
+
+}  // namespace
