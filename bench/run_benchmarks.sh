@@ -8,7 +8,9 @@
 #
 # KBC is the compiler to measure: the first argument, else $KBC, else
 # build/kbc (relative paths are taken from the repository's root).
-# Environment: RUNS (timed runs per command, default 10), WARMUP (default 3),
+# Environment: RUNS (timed runs per command on the large sources, default
+# 20), SMALL_RUNS (on the small ones, which take milliseconds and need more
+# runs for a steady median, default 200), WARMUP (default 3),
 # COMMENT_MB (workload 2, default 100), ONELINE_MB (workload 3, default 1024),
 # REPORT (also write the report to this file).
 #
@@ -26,7 +28,8 @@ repo_dir=$(dirname "$bench_dir")
 
 kbc=${1:-${KBC:-build/kbc}}
 case $kbc in /*) ;; *) kbc=$repo_dir/$kbc ;; esac
-runs=${RUNS:-10}
+runs=${RUNS:-20}
+small_runs=${SMALL_RUNS:-200}
 warmup=${WARMUP:-3}
 comment_mb=${COMMENT_MB:-100}
 oneline_mb=${ONELINE_MB:-1024}
@@ -81,27 +84,27 @@ cmp largest.bz .bz
 # 3 run without a shell (hyperfine sends standard output to /dev/null);
 # workload 4 needs one for its input redirection, so its floor runs in the
 # same shell, and hyperfine subtracts the shell's own start-up from both.
-measure() {  # measure NAME SHELL_MODE COMMAND...
-  local name=$1 mode=$2
-  shift 2
+measure() {  # measure NAME RUNS SHELL_MODE COMMAND...
+  local name=$1 count=$2 mode=$3
+  shift 3
   local shell_args=(-N)
   [ "$mode" = shell ] && shell_args=()
   echo "timing $name ..." >&2
-  hyperfine --style basic --warmup "$warmup" --runs "$runs" "${shell_args[@]}" \
+  hyperfine --style basic --warmup "$warmup" --runs "$count" "${shell_args[@]}" \
     --export-json "$name.json" "$@" >"$name.hyperfine" 2>&1
 }
-measure largest none "$kbc largest.kb" "cat largest.kb" "wc -l largest.kb"
-measure comments none "$kbc comments.kb" "cat comments.kb" "wc -l comments.kb"
-measure oneline none "$kbc oneline.kb" "cat oneline.kb" "wc -l oneline.kb"
-measure stdin shell "$kbc <stdin.kb >/dev/null" "cat stdin.kb >/dev/null" \
+measure largest "$small_runs" none "$kbc largest.kb" "cat largest.kb" "wc -l largest.kb"
+measure comments "$runs" none "$kbc comments.kb" "cat comments.kb" "wc -l comments.kb"
+measure oneline "$runs" none "$kbc oneline.kb" "cat oneline.kb" "wc -l oneline.kb"
+measure stdin "$small_runs" shell "$kbc <stdin.kb >/dev/null" "cat stdin.kb >/dev/null" \
   "wc -l stdin.kb >/dev/null"
 
-# Peak resident memory: the largest of five runs of each command, run
-# straight under GNU time (no shell, whose own memory would be counted).
+# Peak resident memory of ten runs of each command, run straight under GNU
+# time (no shell, whose own memory would be counted).
 peak_rss() {  # peak_rss WORKLOAD LABEL INPUT COMMAND...
   local workload=$1 label=$2 input=$3 i
   shift 3
-  for i in 1 2 3 4 5; do
+  for i in 1 2 3 4 5 6 7 8 9 10; do
     /usr/bin/time -f "%M" -o rss.tmp "$@" <"$input" >/dev/null
     printf '%s\t%s\t%s\n' "$workload" "$label" "$(cat rss.tmp)" >>rss.tsv
   done
@@ -118,7 +121,8 @@ peak_rss stdin cat /dev/null cat stdin.kb
 peak_rss stdin wc /dev/null wc -l stdin.kb
 
 describe_host() {
-  echo "- kbc: \`${kbc#"$repo_dir"/}\`, runs per command: $runs after $warmup warm-up runs"
+  echo "- kbc: \`${kbc#"$repo_dir"/}\`; timed runs per command: $small_runs on (1) and (4)," \
+    "$runs on (2) and (3), each after $warmup warm-up runs"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
   echo "- $(uname -sr), $(hyperfine --version), $(cat --version | head -1)"
   echo "- sizes: largest.kb $(stat -c %s largest.kb) B, comments.kb $(stat -c %s comments.kb) B," \
