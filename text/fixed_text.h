@@ -23,14 +23,15 @@ class FixedText {
   /// Replaces the contents, cutting `source` to the capacity.
   void Assign(std::string_view source) {
     length_ = static_cast<std::uint8_t>(std::min(source.size(), Capacity));
-    std::memcpy(chars_.data(), source.data(), length_);
+    // An empty view may hold a null pointer, which memcpy must never get.
+    if (length_ > 0) std::memcpy(chars_.data(), source.data(), length_);
   }
 
   /// Appends as much of `tail` as still fits.
   void Append(std::string_view tail) {
     std::size_t room = Capacity - length_;
     std::size_t taken = std::min(tail.size(), room);
-    std::memcpy(chars_.data() + length_, tail.data(), taken);
+    if (taken > 0) std::memcpy(chars_.data() + length_, tail.data(), taken);
     length_ = static_cast<std::uint8_t>(length_ + taken);
   }
 
