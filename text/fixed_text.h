@@ -25,6 +25,7 @@ class FixedText {
     length_ = static_cast<std::uint8_t>(std::min(source.size(), Capacity));
     // An empty view may hold a null pointer, which memcpy must never get.
     if (length_ > 0) std::memcpy(chars_.data(), source.data(), length_);
+    ClearTail();
   }
 
   /// Appends as much of `tail` as still fits.
@@ -37,7 +38,18 @@ class FixedText {
 
   /// Keeps the first `length` characters (no-op when already shorter).
   void Truncate(std::size_t length) {
-    if (length < length_) length_ = static_cast<std::uint8_t>(length);
+    if (length < length_) {
+      length_ = static_cast<std::uint8_t>(length);
+      ClearTail();
+    }
+  }
+
+  bool operator==(const FixedText& other) const {
+    if constexpr (kClearedTail) {
+      return length_ == other.length_ && std::memcmp(chars_.data(), other.chars_.data(), Capacity) == 0;
+    } else {
+      return View() == other.View();
+    }
   }
 
   std::string_view View() const { return {chars_.data(), length_}; }
@@ -51,14 +63,18 @@ class FixedText {
   static constexpr std::size_t kCapacity = Capacity;
 
  private:
+  // Short texts (names) keep every byte past their length zero, so that two
+  // of them compare as one block of fixed size: each lookup compares a name
+  // with every declared name.
+  static constexpr bool kClearedTail = Capacity <= 16;
+
+  void ClearTail() {
+    if constexpr (kClearedTail) std::memset(chars_.data() + length_, 0, Capacity - length_);
+  }
+
   std::array<char, Capacity> chars_{};
   std::uint8_t length_ = 0;
 };
-
-template <std::size_t A, std::size_t B>
-bool operator==(const FixedText<A>& left, const FixedText<B>& right) {
-  return left.View() == right.View();
-}
 
 /// Every text but a statement's name.
 using Text = FixedText<255>;

@@ -15,6 +15,18 @@ TEST(FixedText, CutsSilentlyToItsCapacity) {
   EXPECT_EQ(text.Length(), 255u);
 }
 
+TEST(FixedText, NamesAreEqualWhateverTheyHeldBefore) {
+  NameText name("ABCDEFGHIJ");
+  name.Truncate(3);
+  EXPECT_TRUE(name == NameText("ABC"));
+  name.Assign("XY");
+  EXPECT_TRUE(name == NameText("XY"));
+  name.Append("Z");
+  EXPECT_TRUE(name == NameText("XYZ"));
+  EXPECT_FALSE(name == NameText("XYZ0"));
+  EXPECT_FALSE(NameText("") == NameText("A"));
+}
+
 struct SplitCase {
   const char* id;
   const char* separator;
