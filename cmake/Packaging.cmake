@@ -52,10 +52,13 @@ mentions.
 The manual page kbc(1) lists every message with its meaning; the
 language and the compiled base are described in /usr/share/doc/kbc.")
 
-# The dependencies are read from the binary by dpkg-shlibdeps (package
-# dpkg-dev); without it they are stated: the C and C++ runtime libraries.
+# A statically linked kbc depends on nothing. Otherwise the dependencies
+# are read from the binary by dpkg-shlibdeps (package dpkg-dev); without
+# it they are stated: the C and C++ runtime libraries.
 find_program(KBC_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KBC_DPKG_SHLIBDEPS)
+if(KBC_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+elseif(KBC_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
