@@ -27,15 +27,14 @@ void CompileStatementRuleOrGroup(const Text& line) {
 
 // The first test that matches decides the kind of line: ":=" makes a
 // declaration even beside "=>" or "(", and "=>" a rule even beside "(".
-void CompileLine(Text line) {
+void CompileLine(const Text& line) {
   // Without its comment the line is blank exactly when its first character
   // other than a space is the ';' or there is none. That one test settles
-  // the comment and blank lines, the bulk of a well-commented source.
+  // the comment and blank lines, the bulk of a well-commented source,
+  // before the line is even copied.
   std::size_t first = line.View().find_first_not_of(' ');
   if (first == std::string_view::npos || line[first] == ';') return;
-  // The comment is cut off in place, which is what splitting at the first
-  // ';' and keeping the text before it gives, without copying the line.
-  std::size_t comment = line.View().find(';', first);
-  if (comment != std::string_view::npos) line.Truncate(comment);
-  CompileStatementRuleOrGroup(line);
+  // What stands before the first ';' is the line that is compiled.
+  Text code(line.View().substr(0, line.View().find(';', first)));
+  CompileStatementRuleOrGroup(code);
 }
