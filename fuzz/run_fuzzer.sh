@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Fuzzes the compiler for a bounded time and fails on any crash, leak,
 # undefined behaviour or hang:  fuzz/run_fuzzer.sh BUILD_DIR [SECONDS]
-# The seed corpus is made of the test fixtures, the examples and the
-# inputs that once found a fault (fuzz/regressions); what the fuzzer finds
-# is kept in BUILD_DIR/fuzz/corpus, a faulty input in BUILD_DIR/fuzz/artifacts.
+# The seed corpus is made of the test fixtures, the examples, a source
+# that fills the tables (fuzz/seeds) and the inputs that once found a
+# fault (fuzz/regressions). What the fuzzer finds is kept in
+# BUILD_DIR/fuzz/corpus, an input that fails in BUILD_DIR/fuzz/artifacts.
 set -euo pipefail
 build=$1
 seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$build/fuzz
 mkdir -p "$work/corpus" "$work/seeds" "$work/artifacts"
-cp "$root"/tests/fixtures/*/*.txt "$root"/examples/*.kb "$work/seeds/"
-"$work/kbc_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=8192 \
+cp "$root"/tests/fixtures/*/*.txt "$root"/examples/*.kb "$root"/fuzz/seeds/*.txt "$work/seeds/"
+"$work/kbc_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=16384 \
   -dict="$root/fuzz/kbc.dict" -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
   "$work/corpus" "$work/seeds" "$root/fuzz/regressions"

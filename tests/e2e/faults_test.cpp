@@ -206,10 +206,13 @@ pid_t StartKbc(const std::vector<std::string>& args, const std::string& workDir,
 
   pid_t child = fork();
   if (child == 0) {
+    // Out of the way first, should the test itself run without them.
+    if (in >= 0 && in <= STDERR_FILENO) in = fcntl(in, F_DUPFD, 10);
+    if (out >= 0 && out <= STDERR_FILENO) out = fcntl(out, F_DUPFD, 10);
     if (in < 0) close(STDIN_FILENO);
-    else if (in != STDIN_FILENO && dup2(in, STDIN_FILENO) < 0) _exit(120);
+    else if (dup2(in, STDIN_FILENO) < 0) _exit(120);
     if (out < 0) close(STDOUT_FILENO);
-    else if (out != STDOUT_FILENO && dup2(out, STDOUT_FILENO) < 0) _exit(120);
+    else if (dup2(out, STDOUT_FILENO) < 0) _exit(120);
     close_range(3, ~0U, 0);
     if (chdir(workDir.c_str()) != 0) _exit(121);
     signal(SIGPIPE, SIG_DFL);
