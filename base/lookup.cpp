@@ -28,10 +28,8 @@ void NormalizeName(Text& text) {
 std::uint8_t FindStatement(Text text) {
   NormalizeName(text);
   if (compileState.errorFlag) return 0;
-  NameText key(text);
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    if (statementTable[i].name == key) return static_cast<std::uint8_t>(i);
-  }
+  // The key is the first 10 characters, a name's length.
+  if (std::uint8_t found = StatementNamed(NameText(text))) return found;
   // The message names the reference in full, not cut to a name's length.
   ReportError({msg::kStatementPrefix, text, msg::kNotDeclaredSuffix});
   return 0;

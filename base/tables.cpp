@@ -10,6 +10,7 @@ void ResetTables() {
   for (Statement& statement : statementTable) statement = Statement{};
   for (Rule& rule : ruleTable) rule = Rule{};
   compileState = CompileState{};
+  ClearNameIndex();
 }
 
 void ReportError(std::initializer_list<std::string_view> pieces) {

@@ -57,6 +57,16 @@ extern CompileState compileState;
 /// Zero-fills both tables and sets every counter and flag to its start.
 void ResetTables();
 
+/// Gives statement `number` its name, which must not be taken yet, and
+/// makes the statement findable by it.
+void NameStatement(std::uint8_t number, const NameText& name);
+
+/// The number of the statement with exactly this name, or 0. Silent.
+std::uint8_t StatementNamed(const NameText& name);
+
+/// Empties the index of names (part of ResetTables).
+void ClearNameIndex();
+
 /// Writes the pieces side by side as one console line and sets errorFlag.
 void ReportError(std::initializer_list<std::string_view> pieces);
 

@@ -40,13 +40,6 @@ void SetWeightRange(const Statement& slot) {
   --compileState.statementCount;
 }
 
-bool NameTaken(const NameText& name) {
-  for (int i = 1; i < compileState.statementCount; ++i) {
-    if (statementTable[i].name == name) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void DeclareStatement(Text text) {
@@ -75,10 +68,10 @@ void DeclareStatement(Text text) {
     return;
   }
   NameText name(nameText);
-  if (NameTaken(name)) {
+  if (StatementNamed(name) != 0) {
     ReportError({msg::kDuplicateName});
     return;
   }
-  s.name = name;
+  NameStatement(compileState.statementCount, name);
   if (!hasText) s.text = text;
 }
