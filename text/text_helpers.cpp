@@ -1,17 +1,11 @@
 #include "text/text_helpers.h"
 
-#include <algorithm>
-
 bool SplitAt(std::string_view separator, Text source, Text& before, Text& after) {
   std::size_t at = source.View().find(separator);
   if (at == std::string_view::npos) return false;
   before.Assign(source.View().substr(0, at));
   after.Assign(source.View().substr(at + separator.size()));
   return true;
-}
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
 namespace {

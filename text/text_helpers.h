@@ -23,9 +23,6 @@ void RemoveSpaces(FixedText<Capacity>& text) {
   text.Truncate(kept);
 }
 
-/// True when the text holds nothing but spaces (or nothing at all).
-bool IsBlank(std::string_view text);
-
 /// Reads an integer: leading spaces, an optional sign, then decimal digits
 /// or '$' and hexadecimal digits, and nothing after them. A decimal value
 /// must fit 32 signed bits; a hexadecimal one may be any 32-bit pattern of
