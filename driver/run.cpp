@@ -34,7 +34,8 @@ int OpenSource(FileIdentity& identity) {
   struct stat info = {};
   int fd = -1;
   if (compileState.sourceName.Empty()) {
-    if (reader.fd != STDIN_FILENO) StartReading(reader, STDIN_FILENO, IoOperation::ReadSource);
+    // Only the prompt gives an empty name (an argument never is one), and
+    // its reader is already on standard input: it reads on from there.
     reader.readOperation = IoOperation::ReadSource;
     ioBackend.fstat(STDIN_FILENO, &info);
   } else {
