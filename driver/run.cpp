@@ -37,7 +37,7 @@ int OpenSource(FileIdentity& identity) {
     // Only the prompt gives an empty name (an argument never is one), and
     // its reader is already on standard input: it reads on from there.
     reader.readOperation = IoOperation::ReadSource;
-    ioBackend.fstat(STDIN_FILENO, &info);
+    ioBackend.fstat(IoOperation::OpenSource, STDIN_FILENO, &info);
   } else {
     fd = OpenForReading(FileSystemName(compileState.sourceName).c_str(), info);
     StartReading(reader, fd, IoOperation::ReadSource);
@@ -91,13 +91,9 @@ int RunCompiler(int argc, const char* const* argv) {
   CompileSource();
   if (fd >= 0) CloseFile(IoOperation::CloseSource, fd);
 
-  int status = 0;
   if (compileState.errorFlag) {
     ReportBadLine();
-    status = 1;
-  } else {
-    status = WriteCompiledBase(source);
+    return 1;
   }
-  FlushConsole();
-  return status;
+  return WriteCompiledBase(source);
 }

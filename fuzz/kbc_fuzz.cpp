@@ -2,8 +2,8 @@
 // through RunCompiler exactly as the program does, but in memory. The I/O
 // layer's backend serves the source from the input, in pieces of varying
 // size so that lines and line ends fall across reads; it swallows the
-// console and the compiled base; renames, removals and lookups of files
-// do nothing. No file is touched, and the signal handlers of the program
+// console and the compiled base; links, renames and removals of files do
+// nothing, and only the new, unnamed base can be looked up. No file is touched, and the signal handlers of the program
 // are not installed.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,14 +27,23 @@ std::size_t sourceSize = 0;
 std::size_t sourceOffset = 0;
 std::size_t readCount = 0;
 
-int MemoryOpen(const char*, int flags, mode_t) {
-  if ((flags & O_ACCMODE) != O_RDONLY) return kBaseFd;
-  sourceOffset = 0;
-  readCount = 0;
-  return kSourceFd;
+constexpr int kDirectoryFd = 102;
+
+// The source is served from the input; the base's directory opens, no
+// file is under the base's name, and the new base is made unnamed.
+int MemoryOpen(IoOperation operation, int, const char*, int flags, mode_t) {
+  if (operation == IoOperation::OpenSource) {
+    sourceOffset = 0;
+    readCount = 0;
+    return kSourceFd;
+  }
+  if ((flags & O_DIRECTORY) != 0 && (flags & O_TMPFILE) != O_TMPFILE) return kDirectoryFd;
+  if ((flags & O_TMPFILE) == O_TMPFILE) return kBaseFd;
+  errno = ENOENT;
+  return -1;
 }
 
-ssize_t MemoryRead(int fd, void* buffer, std::size_t size) {
+ssize_t MemoryRead(IoOperation, int fd, void* buffer, std::size_t size) {
   if (fd != kSourceFd) return 0;  // standard input is empty
   constexpr std::size_t kPieces[] = {1, 2, 3, 5, 8, 13, 254, 255, 256, 4096, 1 << 17};
   std::size_t piece = kPieces[readCount++ % std::size(kPieces)];
@@ -44,33 +53,37 @@ ssize_t MemoryRead(int fd, void* buffer, std::size_t size) {
   return static_cast<ssize_t>(length);
 }
 
-ssize_t MemoryWrite(int, const void*, std::size_t size) { return static_cast<ssize_t>(size); }
-int MemoryClose(int) { return 0; }
-int MemoryRename(const char*, const char*) { return 0; }
-int MemoryUnlink(const char*) { return 0; }
+ssize_t MemoryWrite(IoOperation, int, const void*, std::size_t size) { return static_cast<ssize_t>(size); }
+int MemoryClose(IoOperation, int) { return 0; }
+int Succeed(IoOperation, int, const char*, int, const char*, int) { return 0; }
+int SucceedRename(IoOperation, int, const char*, int, const char*) { return 0; }
+int SucceedUnlink(IoOperation, int, const char*, int) { return 0; }
+int SucceedTruncate(IoOperation, int, off_t) { return 0; }
+int SucceedChown(IoOperation, int, uid_t, gid_t) { return 0; }
+int SucceedChmod(IoOperation, int, mode_t) { return 0; }
+int SucceedPoll(IoOperation, struct pollfd*, nfds_t, int) { return 1; }
 
-int MemoryFstat(int, struct stat* info) {
+int MemoryFstat(IoOperation, int, struct stat* info) {
   *info = {};
   info->st_mode = S_IFREG | 0644;
   info->st_dev = 1;
   info->st_ino = 1;
+  info->st_nlink = 1;
   return 0;
 }
 
-// No other file exists: the base never names its source, links are none.
-int MemoryStat(const char*, struct stat*) {
+// Only the unnamed base can be looked up (to be linked in); no other file
+// exists, so the base never names its source.
+int MemoryFstatat(IoOperation operation, int, const char*, struct stat* info, int flags) {
+  if (operation == IoOperation::CreateBase && (flags & AT_SYMLINK_NOFOLLOW) == 0) return MemoryFstat(operation, kBaseFd, info);
   errno = ENOENT;
-  return -1;
-}
-ssize_t MemoryReadlink(const char*, char*, std::size_t) {
-  errno = EINVAL;
   return -1;
 }
 int MemoryIsatty(int) { return 0; }
 
 const IoBackend kMemoryBackend = {
-    MemoryOpen,  MemoryRead,  MemoryWrite, MemoryClose,    MemoryRename, MemoryUnlink,
-    MemoryFstat, MemoryStat,  MemoryStat,  MemoryReadlink, MemoryIsatty,
+    MemoryOpen,    MemoryRead,    MemoryWrite,     MemoryClose,  MemoryFstat,  MemoryFstatat, Succeed,
+    SucceedRename, SucceedUnlink, SucceedTruncate, SucceedChown, SucceedChmod, SucceedPoll,   MemoryIsatty,
 };
 
 }  // namespace

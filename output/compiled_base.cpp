@@ -8,12 +8,25 @@
 
 #include "base/messages.h"
 #include "base/tables.h"
-#include "output/base_writer.h"
 #include "text/console.h"
 #include "text/file_name.h"
-#include "text/io_layer.h"
-#include "text/temp_file.h"
 #include "text/text_helpers.h"
+
+namespace {
+
+// " -32768 ": the longest number, a 16-bit one between its two spaces.
+constexpr std::size_t kLongestNumber = 8;
+constexpr std::size_t kLineEnd = 2;
+
+constexpr std::size_t kLongestHeader = 5 * kLineEnd + 4 * (kLongestNumber + kLineEnd) + 1 + kLineEnd;
+constexpr std::size_t kLongestTexts = kMaxStatements * (Text::kCapacity + kLineEnd);
+constexpr std::size_t kLongestRules = kMaxRules * ((1 + kMaxPremises + 3) * kLongestNumber + 3 * kLineEnd);
+constexpr std::size_t kLongestNumbers = kMaxStatements * (5 * kLongestNumber + kLineEnd);
+constexpr std::size_t kLongestGoals = (kMaxStatements + 1) * (kLongestNumber + kLineEnd);
+
+}  // namespace
+
+constexpr std::size_t kLargestBase = kLongestHeader + kLongestTexts + kLongestRules + kLongestNumbers + kLongestGoals;
 
 namespace {
 
@@ -24,71 +37,65 @@ void CountGoals() {
   }
 }
 
-void WriteNumberLine(BaseWriter& writer, long value) {
-  WriteNumber(writer, value);
-  EndLine(writer);
+void PutNumberLine(LineBuffer& base, long value) {
+  PutNumber(base, value);
+  PutLineEnd(base);
 }
 
-void WriteHeader(BaseWriter& writer) {
-  for (int i = 0; i < 5; ++i) EndLine(writer);
-  WriteNumberLine(writer, compileState.maxWeight);
-  WriteText(writer, "S");
-  EndLine(writer);
-  WriteNumberLine(writer, compileState.statementCount);
-  WriteNumberLine(writer, compileState.ruleCount);
-  WriteNumberLine(writer, compileState.goalCount);
+void WriteHeader(LineBuffer& base) {
+  for (int i = 0; i < 5; ++i) PutLineEnd(base);
+  PutNumberLine(base, compileState.maxWeight);
+  Put(base, "S");
+  PutLineEnd(base);
+  PutNumberLine(base, compileState.statementCount);
+  PutNumberLine(base, compileState.ruleCount);
+  PutNumberLine(base, compileState.goalCount);
 }
 
-void WriteTexts(BaseWriter& writer) {
+void WriteTexts(LineBuffer& base) {
   for (int i = 1; i <= compileState.statementCount; ++i) {
-    WriteText(writer, statementTable[i].text);
-    EndLine(writer);
+    Put(base, statementTable[i].text);
+    PutLineEnd(base);
   }
 }
 
-void WriteRules(BaseWriter& writer) {
+void WriteRules(LineBuffer& base) {
   for (int i = 1; i <= compileState.ruleCount; ++i) {
     const Rule& rule = ruleTable[i];
-    WriteNumberLine(writer, rule.context);
-    for (StatementRef premise : rule.premises) WriteNumber(writer, premise);
-    EndLine(writer);
-    WriteNumber(writer, rule.conclusion);
-    WriteNumber(writer, rule.weight);
-    WriteNumberLine(writer, rule.nextRule);
+    PutNumberLine(base, rule.context);
+    for (StatementRef premise : rule.premises) PutNumber(base, premise);
+    PutLineEnd(base);
+    PutNumber(base, rule.conclusion);
+    PutNumber(base, rule.weight);
+    PutNumberLine(base, rule.nextRule);
   }
 }
 
 // A goal that no rule concludes is in no rule at all: it is warned about
 // right after its line.
-void WriteStatementNumbers(BaseWriter& writer) {
+void WriteStatementNumbers(LineBuffer& base) {
   for (int i = 1; i <= compileState.statementCount; ++i) {
     const Statement& s = statementTable[i];
-    WriteNumber(writer, s.firstRule);
-    WriteNumber(writer, s.concludingRules);
-    WriteNumber(writer, s.group);
-    WriteNumber(writer, s.lowerBound);
-    WriteNumberLine(writer, s.upperBound);
+    PutNumber(base, s.firstRule);
+    PutNumber(base, s.concludingRules);
+    PutNumber(base, s.group);
+    PutNumber(base, s.lowerBound);
+    PutNumberLine(base, s.upperBound);
     if (s.isGoal && s.lastRule == 0) {
       WriteConsoleLine({msg::kWarningPrefix, msg::kStatementPrefix, s.name, msg::kInNoRuleSuffix});
     }
   }
 }
 
-void WriteGoals(BaseWriter& writer) {
+void WriteGoals(LineBuffer& base) {
   for (int i = 1; i <= compileState.statementCount; ++i) {
-    if (statementTable[i].isGoal) WriteNumberLine(writer, i);
+    if (statementTable[i].isGoal) PutNumberLine(base, i);
   }
-  WriteNumberLine(writer, 0);
-}
-
-bool IsSameFile(const std::string& path, const FileIdentity& file) {
-  struct stat info;
-  return ioBackend.stat(path.c_str(), &info) == 0 && info.st_dev == file.device &&
-         info.st_ino == file.inode;
+  PutNumberLine(base, 0);
 }
 
 // Static: the buffer is too large for the stack of a small program.
-BaseWriter writer;
+char baseStorage[kLargestBase];
 
 }  // namespace
 
@@ -100,31 +107,29 @@ std::string OutputNameFor(Text sourceName) {
   return FileSystemName(name);
 }
 
+void FormatCompiledBase(LineBuffer& base) {
+  WriteHeader(base);
+  WriteTexts(base);
+  WriteRules(base);
+  WriteStatementNumbers(base);
+  WriteGoals(base);
+}
+
 int WriteCompiledBase(const FileIdentity& source) {
   CountGoals();
   if (compileState.goalCount == 0) WriteConsoleLine({msg::kNoGoals});
 
   std::string outputName = OutputNameFor(compileState.sourceName);
-  if (IsSameFile(outputName, source)) {
+  BaseFile file;
+  if (!OpenBaseFile(outputName, source, file)) {
     WriteConsoleLine({msg::kOutputFilePrefix, outputName, msg::kWouldOverwriteSuffix});
     return 5;
   }
-  // Written beside the file the name finally points to, then renamed over
-  // it: links stay links, and a failed run leaves the old base untouched.
-  std::string target = FollowLinks(outputName);
-  writer.fd = CreateTemporaryBase(target);
-  writer.length = 0;
-
-  WriteHeader(writer);
-  WriteTexts(writer);
-  WriteRules(writer);
-  WriteStatementNumbers(writer);
-  WriteGoals(writer);
-  FlushBase(writer);
-  CloseFile(IoOperation::CloseBase, writer.fd);
-  // The warnings written so far must reach the console before the base
-  // replaces the older one: should they fail, the older base stays.
-  FlushConsole();
-  CommitTemporaryBase(target);
+  // Made whole in memory, between opening and writing: the warnings come
+  // after a failure to create and before one to write, and the file gets
+  // the base in one write.
+  LineBuffer base{baseStorage};
+  FormatCompiledBase(base);
+  CommitBaseFile(file, Contents(base));
   return 0;
 }

@@ -4,12 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <string>
-
-#include "text/console.h"
-#include "text/temp_file.h"
 
 const IoOperationInfo kIoOperations[] = {
     {IoOperation::OpenSource, 0x1A10, "open source"},
@@ -31,46 +27,68 @@ const IoOperationInfo& InfoFor(IoOperation operation) {
 
 namespace {
 
-int PosixOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int PosixStat(const char* path, struct stat* info) { return ::stat(path, info); }
-int PosixLstat(const char* path, struct stat* info) { return ::lstat(path, info); }
-int PosixFstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int PosixOpenat(IoOperation, int directory, const char* path, int flags, mode_t mode) {
+  return ::openat(directory, path, flags, mode);
+}
+ssize_t PosixRead(IoOperation, int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+ssize_t PosixWrite(IoOperation, int fd, const void* buffer, std::size_t size) {
+  return ::write(fd, buffer, size);
+}
+int PosixClose(IoOperation, int fd) { return ::close(fd); }
+int PosixFstat(IoOperation, int fd, struct stat* info) { return ::fstat(fd, info); }
+int PosixFstatat(IoOperation, int directory, const char* path, struct stat* info, int flags) {
+  return ::fstatat(directory, path, info, flags);
+}
+int PosixLinkat(IoOperation, int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
+  return ::linkat(fromDirectory, from, toDirectory, to, flags);
+}
+int PosixRenameat(IoOperation, int fromDirectory, const char* from, int toDirectory, const char* to) {
+  return ::renameat(fromDirectory, from, toDirectory, to);
+}
+int PosixUnlinkat(IoOperation, int directory, const char* path, int flags) {
+  return ::unlinkat(directory, path, flags);
+}
+int PosixFtruncate(IoOperation, int fd, off_t length) { return ::ftruncate(fd, length); }
+int PosixFchown(IoOperation, int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int PosixFchmod(IoOperation, int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int PosixPoll(IoOperation, struct pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); }
 
 }  // namespace
 
 const IoBackend kPosixBackend = {
-    PosixOpen, ::read, ::write, ::close, ::rename, ::unlink,
-    PosixFstat, PosixStat, PosixLstat, ::readlink, ::isatty,
+    PosixOpenat,   PosixRead,      PosixWrite,     PosixClose, PosixFstat, PosixFstatat, PosixLinkat,
+    PosixRenameat, PosixUnlinkat,  PosixFtruncate, PosixFchown, PosixFchmod, PosixPoll,  ::isatty,
 };
 IoBackend ioBackend = kPosixBackend;
-int (*ioFaultHook)(IoOperation operation) = nullptr;
 
 namespace {
 
 // True when a directory named on the path does not exist, which turns a
 // "file not found" into a "path not found".
-bool DirectoryOnPathMissing(const char* path) {
+bool DirectoryOnPathMissing(IoOperation operation, const char* path) {
   std::string_view name(path);
   std::size_t slash = name.rfind('/');
   if (slash == std::string_view::npos || slash == 0) return false;
   std::string directory(name.substr(0, slash));
   struct stat info;
-  return ioBackend.stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+  return ioBackend.fstatat(operation, AT_FDCWD, directory.c_str(), &info, 0) != 0 ||
+         !S_ISDIR(info.st_mode);
 }
+
+// The errors of a system without removable media have no such code.
+#ifndef ENOMEDIUM
+#define ENOMEDIUM ENODEV
+#endif
 
 }  // namespace
 
-void FailIfInjected(IoOperation operation, const char* path) {
-  if (ioFaultHook == nullptr) return;
-  if (int fault = ioFaultHook(operation)) FailIo(operation, fault, path);
-}
-
-int ErrorNumberFor(int error, const char* path) {
+int ErrorNumberFor(IoOperation operation, int error, const char* path) {
   switch (error) {
     case ENOENT:
-      return path != nullptr && DirectoryOnPathMissing(path) ? 3 : 2;
+      return path != nullptr && DirectoryOnPathMissing(operation, path) ? 3 : 2;
     case ENOTDIR:
     case ENAMETOOLONG:
+    case ELOOP:
       return 3;
     case EMFILE:
     case ENFILE:
@@ -89,7 +107,9 @@ int ErrorNumberFor(int error, const char* path) {
       return 150;
     case ENXIO:
     case ENODEV:
+#if ENOMEDIUM != ENODEV
     case ENOMEDIUM:
+#endif
       return 152;
     default:
       return 162;
@@ -103,107 +123,85 @@ std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char
 }
 
 void FailIo(IoOperation operation, int error, const char* path) {
-  RemoveTemporaryBase();
-  int errorNumber = ErrorNumberFor(error, path);
-  // Output still pending is written first, unless the console itself is
-  // what failed: its pending output is then lost already.
-  if (operation == IoOperation::WriteMessage || operation == IoOperation::WritePrompt) {
-    DiscardConsole();
-  } else {
-    TryFlushConsole();
-  }
-  char buffer[32];
-  TryWriteConsoleLineDirect(FormatRuntimeError(errorNumber, operation, buffer));
+  int errorNumber = ErrorNumberFor(operation, error, path);
+  char report[32];
+  std::string_view text = FormatRuntimeError(errorNumber, operation, report);
+  char line[sizeof report + 2];
+  text.copy(line, text.size());
+  line[text.size()] = '\r';
+  line[text.size() + 1] = '\n';
+  // The report line belongs to the console's messages.
+  TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2});
   _exit(errorNumber);
 }
 
 int OpenForReading(const char* path, struct stat& info) {
-  FailIfInjected(IoOperation::OpenSource, path);
-  int fd = ioBackend.open(path, O_RDONLY | O_CLOEXEC, 0);
+  int fd = ioBackend.openat(IoOperation::OpenSource, AT_FDCWD, path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) FailIo(IoOperation::OpenSource, errno, path);
-  if (ioBackend.fstat(fd, &info) != 0) FailIo(IoOperation::OpenSource, errno, path);
+  if (ioBackend.fstat(IoOperation::OpenSource, fd, &info) != 0) FailIo(IoOperation::OpenSource, errno, path);
   // Reading a directory is refused the way DOS refused it: access denied.
   if (S_ISDIR(info.st_mode)) FailIo(IoOperation::OpenSource, EISDIR, path);
   return fd;
 }
 
 std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t size) {
-  FailIfInjected(operation);
   for (;;) {
-    ssize_t got = ioBackend.read(fd, buffer, size);
+    ssize_t got = ioBackend.read(operation, fd, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) FailIo(operation, errno);
   }
 }
 
-void WriteToConsole(IoOperation operation, const char* bytes, std::size_t size) {
-  FailIfInjected(operation);
-  while (size > 0) {
-    ssize_t written = ioBackend.write(STDOUT_FILENO, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) FailIo(operation, errno);
-    if (written == 0) FailIo(operation, EIO);  // no progress would loop for ever
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-void WriteToFile(IoOperation operation, int fd, const char* bytes, std::size_t size) {
-  FailIfInjected(operation);
-  ssize_t written;
-  do {
-    written = ioBackend.write(fd, bytes, size);
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) FailIo(operation, errno);
-  if (static_cast<std::size_t>(written) != size) FailIo(operation, ENOSPC);
-}
-
-void CloseFile(IoOperation operation, int fd) {
-  FailIfInjected(operation);
-  // After a failed close the descriptor is gone either way (POSIX leaves it
-  // unspecified, Linux always releases it), so it is never retried.
-  if (ioBackend.close(fd) != 0 && errno != EINTR) FailIo(operation, errno);
-}
-
-bool IsTerminal(int fd) { return ioBackend.isatty(fd) == 1; }
-
-void ReserveStandardDescriptors() {
-  // Each closed one is taken by /dev/null opened the other way round, so
-  // a console operation on it still fails with EBADF.
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int standIn = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-    if (standIn >= 0 && standIn != fd) {
-      dup2(standIn, fd);
-      ::close(standIn);
-    }
-  }
-}
-
 namespace {
 
-void OnInterrupt(int) {
-  RemoveTemporaryBase();
-  _exit(255);
+// Waits until a non-blocking standard output takes bytes again.
+int AwaitConsole(IoOperation operation) {
+  pollfd console = {STDOUT_FILENO, POLLOUT, 0};
+  for (;;) {
+    if (ioBackend.poll(operation, &console, 1, -1) >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
 }
 
-// Killed or hung up: the temporary base goes, then the signal takes its
-// ordinary course, so the parent still sees what ended the run.
-void OnTermination(int signal) {
-  RemoveTemporaryBase();
-  std::signal(signal, SIG_DFL);
-  raise(signal);
+// Writes every byte to standard output: 0, or the errno that stopped it.
+int WriteAllToConsole(IoOperation operation, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ioBackend.write(operation, STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (int error = AwaitConsole(operation)) return error;
+      continue;
+    }
+    if (written < 0) return errno;
+    if (written == 0) return EIO;  // no progress would loop for ever
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
 }
 
 }  // namespace
 
-void InstallSignalHandlers() {
-  std::signal(SIGPIPE, SIG_IGN);
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnTermination;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
+void WriteToConsole(IoOperation operation, std::string_view bytes) {
+  if (int error = WriteAllToConsole(operation, bytes)) FailIo(operation, error);
 }
+
+bool TryWriteToConsole(IoOperation operation, std::string_view bytes) {
+  return WriteAllToConsole(operation, bytes) == 0;
+}
+
+int WriteWhole(IoOperation operation, int fd, std::string_view bytes) {
+  ssize_t written;
+  do {
+    written = ioBackend.write(operation, fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) return errno;
+  return static_cast<std::size_t>(written) == bytes.size() ? 0 : ENOSPC;
+}
+
+void CloseFile(IoOperation operation, int fd) {
+  // After a failed close the descriptor is gone either way (POSIX leaves it
+  // unspecified, Linux always releases it), so it is never retried.
+  if (ioBackend.close(operation, fd) != 0 && errno != EINTR) FailIo(operation, errno);
+}
+
+bool IsTerminal(int fd) { return ioBackend.isatty(fd) == 1; }

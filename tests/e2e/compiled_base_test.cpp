@@ -1,13 +1,16 @@
 // The compiled base, byte for byte, and how it is named and written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "driver/process_setup.h"
 #include "tests/support/in_process.h"
 #include "tests/support/run_kbc.h"
 
@@ -167,23 +170,85 @@ TEST(CompiledBase, AMissingOutputDirectoryIsPathNotFound) {
   EXPECT_EQ(run.status, 3);
 }
 
-int interruptingSignal = 0;
+// --- Through the I/O layer's backend, in a fork of the test. ---
+
+const std::string kWarningForA = Crlf("Varovani : Vyrok A neni v zadnem pravidle!\n");
+const std::string kBaseOfA = Crlf("\n\n\n\n\n 0 \nS\n 1 \n 0 \n 1 \nA\n 0  0  0  0  0 \n 1 \n 0 \n");
+
+// The two ways a new base is made before it is put in place: unnamed
+// until complete, or, where the file system has no unnamed files, under
+// a temporary name of its own.
+enum class NewFile { Unnamed, Named };
+
+int (*beforeCall)(IoOperation operation) = nullptr;
+
+int BeforeCall(IoOperation operation) { return beforeCall == nullptr ? 0 : beforeCall(operation); }
+
+int OpenWithoutUnnamedFiles(IoOperation, int directory, const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return ::openat(directory, path, flags, mode);
+}
+
+KbcRun RunWith(NewFile made, int (*hook)(IoOperation operation), const TempDir& dir, std::string source = "kb.txt") {
+  beforeCall = hook;
+  IoBackend backend = PosixBackendWith(BeforeCall);
+  if (made == NewFile::Named) {
+    backend.openat = [](IoOperation operation, int directory, const char* path, int flags, mode_t mode) {
+      if (int error = BeforeCall(operation)) {
+        errno = error;
+        return -1;
+      }
+      return OpenWithoutUnnamedFiles(operation, directory, path, flags, mode);
+    };
+  }
+  return RunInProcess({{source}, "", dir.Path()}, backend);
+}
+
+const NewFile kNewFiles[] = {NewFile::Unnamed, NewFile::Named};
 
 int FailWritingTheBase(IoOperation operation) { return operation == IoOperation::WriteBase ? ENOSPC : 0; }
 
-TEST(CompiledBase, AFailedWriteLeavesTheOlderBaseAndNoTemporaryFile) {
+TEST(CompiledBase, AFailedWriteLeavesTheOlderBaseOrNoneAndNoTemporaryFile) {
+  for (NewFile made : kNewFiles) {
+    for (bool older : {true, false}) {
+      SCOPED_TRACE(std::string(made == NewFile::Named ? "named" : "unnamed") + (older ? ", older base" : ""));
+      TempDir dir;
+      WriteFile(dir / "kb.txt", Crlf("A\n"));
+      if (older) WriteFile(dir / "kb.bz", "older base");
+      KbcRun run = RunWith(made, FailWritingTheBase, dir);
+      EXPECT_EQ(run.output, kWarningForA + Crlf("Runtime error 101 at 0000:2B24.\n"));
+      EXPECT_EQ(run.status, 101);
+      if (older) {
+        EXPECT_EQ(ReadFile(dir / "kb.bz"), "older base");
+      }
+      EXPECT_EQ(ListDir(dir.Path()), older ? (std::vector<std::string>{"kb.bz", "kb.txt"})
+                                           : (std::vector<std::string>{"kb.txt"}));
+    }
+  }
+}
+
+TEST(CompiledBase, WithoutUnnamedFilesANamedTemporaryFileServes) {
   TempDir dir;
-  WriteFile(dir / "kb.txt", Crlf("A\nB\n"));
-  WriteFile(dir / "kb.bz", "older base");
-  KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, FailWritingTheBase);
-  EXPECT_EQ(run.output, Crlf("Varovani : Vyrok A neni v zadnem pravidle!\nVarovani : Vyrok B neni v zadnem pravidle!\n"
-                             "Runtime error 101 at 0000:2B24.\n"));
-  EXPECT_EQ(run.status, 101);
-  EXPECT_EQ(ReadFile(dir / "kb.bz"), "older base");
+  WriteFile(dir / "kb.txt", Crlf("A\n"));
+  KbcRun run = RunWith(NewFile::Named, nullptr, dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), kBaseOfA);
+  ASSERT_EQ(chmod((dir / "kb.bz").c_str(), 0604), 0);
+  run = RunWith(NewFile::Named, nullptr, dir);
+  EXPECT_EQ(run.status, 0);
+  struct stat info;
+  ASSERT_EQ(stat((dir / "kb.bz").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
   EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
 }
 
-// Each signal arrives while the compiled base is being written.
+// Each signal arrives while the compiled base is being written, with the
+// handlers of the program installed.
+int interruptingSignal = 0;
+
 int InterruptWriting(IoOperation operation) {
   if (operation == IoOperation::WriteBase) {
     InstallSignalHandlers();
@@ -196,18 +261,65 @@ TEST(CompiledBase, AnInterruptedWriteLeavesTheOlderBaseAndNoTemporaryFile) {
   const struct {
     int signal;
     int status;
-  } cases[] = {{SIGINT, 255}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.signal);
-    TempDir dir;
-    WriteFile(dir / "kb.txt", Crlf("A\n"));
-    WriteFile(dir / "kb.bz", "older base");
-    interruptingSignal = c.signal;
-    KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, InterruptWriting);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(ReadFile(dir / "kb.bz"), "older base");
-    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+  } cases[] = {
+      {SIGINT, 255},           {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP},   {SIGQUIT, 128 + SIGQUIT},
+      {SIGALRM, 128 + SIGALRM}, {SIGUSR1, 128 + SIGUSR1}, {SIGXCPU, 128 + SIGXCPU},
+  };
+  for (NewFile made : kNewFiles) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(made == NewFile::Named ? "named, " : "unnamed, ") + strsignal(c.signal));
+      TempDir dir;
+      WriteFile(dir / "kb.txt", Crlf("A\n"));
+      WriteFile(dir / "kb.bz", "older base");
+      interruptingSignal = c.signal;
+      KbcRun run = RunWith(made, InterruptWriting, dir);
+      // The warning made before the signal has been shown.
+      EXPECT_EQ(run.output, kWarningForA);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(ReadFile(dir / "kb.bz"), "older base");
+      EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+    }
+  }
+}
+
+// Between the check of the file under the name and the write, the name
+// turns into a link to the source. The source stays as it was, whether the
+// base replaces the name or is written in place (the older base has a
+// second name, other.bz).
+enum class Turn { Symlink, HardLink };
+Turn turn;
+
+int TurnTheNameIntoTheSource(IoOperation operation) {
+  static bool turned = false;
+  if (operation != IoOperation::WriteBase || turned) return 0;
+  turned = true;
+  unlink("kb.bz");
+  if (turn == Turn::Symlink) return symlink("kb", "kb.bz") == 0 ? 0 : EIO;
+  return link("kb", "kb.bz") == 0 ? 0 : EIO;
+}
+
+TEST(CompiledBase, ANameTurnedIntoTheSourceAfterTheCheckLeavesTheSource) {
+  const std::string source = Crlf("A\n");
+  for (NewFile made : kNewFiles) {
+    for (Turn how : {Turn::Symlink, Turn::HardLink}) {
+      for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(std::string(made == NewFile::Named ? "named" : "unnamed") +
+                     (how == Turn::Symlink ? ", symbolic link" : ", hard link") + (inPlace ? ", in place" : ""));
+        TempDir dir;
+        WriteFile(dir / "kb", source);
+        WriteFile(dir / "kb.bz", "older base");
+        if (inPlace) {
+          ASSERT_EQ(link((dir / "kb.bz").c_str(), (dir / "other.bz").c_str()), 0);
+        }
+        turn = how;
+        KbcRun run = RunWith(made, TurnTheNameIntoTheSource, dir, "kb");
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(ReadFile(dir / "kb"), source);
+        if (inPlace) {
+          EXPECT_EQ(ReadFile(dir / "other.bz"), kBaseOfA);
+        }
+      }
+    }
   }
 }
 

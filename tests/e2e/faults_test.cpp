@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/in_process.h"
 #include "tests/support/run_kbc.h"
 #include "text/io_layer.h"
@@ -70,7 +71,7 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 
 constexpr int kShortWrite = -1;  // not an errno: the write stores less
 
-// Set by the test before each fork; the hook runs in the child.
+// Set by the test before each fork; the backend runs in the child.
 IoOperation faultOperation;
 int faultError;
 bool faultFired = false;
@@ -79,24 +80,23 @@ bool IsConsoleWrite(IoOperation operation) {
   return operation == IoOperation::WritePrompt || operation == IoOperation::WriteMessage;
 }
 
-ssize_t HalfWrite(int fd, const void* bytes, std::size_t size) {
-  return ::write(fd, bytes, size > 1 ? size / 2 : size);
-}
-// Only the writes of the kind under test are cut short.
-ssize_t HalfWriteToConsole(int fd, const void* bytes, std::size_t size) {
-  return fd == STDOUT_FILENO ? HalfWrite(fd, bytes, size) : ::write(fd, bytes, size);
-}
-ssize_t HalfWriteToFiles(int fd, const void* bytes, std::size_t size) {
-  return fd != STDOUT_FILENO ? HalfWrite(fd, bytes, size) : ::write(fd, bytes, size);
-}
-
 // Fails the first call of the chosen operation, and only that one.
 int FailOnce(IoOperation operation) {
-  if (faultFired || operation != faultOperation) return 0;
+  if (faultError == kShortWrite || faultFired || operation != faultOperation) return 0;
   faultFired = true;
-  if (faultError != kShortWrite) return faultError;
-  ioBackend.write = IsConsoleWrite(operation) ? HalfWriteToConsole : HalfWriteToFiles;
-  return 0;
+  return faultError;
+}
+
+// Every write of the chosen operation stores half of what it is given.
+ssize_t HalfWrites(IoOperation operation, int fd, const void* bytes, std::size_t size) {
+  if (operation == faultOperation && size > 1) size /= 2;
+  return ::write(fd, bytes, size);
+}
+
+IoBackend FaultyBackend() {
+  IoBackend backend = PosixBackendWith(FailOnce);
+  if (faultError == kShortWrite) backend.write = HalfWrites;
+  return backend;
 }
 
 struct Route {
@@ -173,7 +173,7 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
         faultOperation = operation;
         faultError = fault.error;
 
-        KbcRun run = RunInProcess({route.args, route.input, dir.Path()}, FailOnce);
+        KbcRun run = RunInProcess({route.args, route.input, dir.Path()}, FaultyBackend());
 
         if (fault.error == kShortWrite && IsConsoleWrite(operation)) {
           // A short write to the console is retried, never an error.
@@ -192,60 +192,6 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
 }
 
 // --- Real faults, on the built program. ---
-
-constexpr int kHangGuardSeconds = 120;
-
-// Starts the built kbc with `in` and `out` as standard input and output
-// (-1: closed), nothing else open and the signals as a shell leaves them.
-pid_t StartKbc(const std::vector<std::string>& args, const std::string& workDir, int in, int out) {
-  std::vector<std::string> argv = {KBC_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-
-  pid_t child = fork();
-  if (child == 0) {
-    // Out of the way first, should the test itself run without them.
-    if (in >= 0 && in <= STDERR_FILENO) in = fcntl(in, F_DUPFD, 10);
-    if (out >= 0 && out <= STDERR_FILENO) out = fcntl(out, F_DUPFD, 10);
-    if (in < 0) close(STDIN_FILENO);
-    else if (dup2(in, STDIN_FILENO) < 0) _exit(120);
-    if (out < 0) close(STDOUT_FILENO);
-    else if (dup2(out, STDOUT_FILENO) < 0) _exit(120);
-    close_range(3, ~0U, 0);
-    if (chdir(workDir.c_str()) != 0) _exit(121);
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execv(pointers[0], pointers.data());
-    _exit(122);
-  }
-  return child;
-}
-
-// The exit status, or 128 + the signal; a run that hangs is killed.
-int WaitForExit(pid_t pid) {
-  int waitStatus = 0;
-  for (int tick = 0; tick < kHangGuardSeconds * 100; ++tick) {
-    if (waitpid(pid, &waitStatus, WNOHANG) == pid) {
-      return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
-    }
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &waitStatus, 0);
-  ADD_FAILURE() << "kbc hung and was killed";
-  return -1;
-}
-
-int OpenOrDie(const std::string& path, int flags) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
-  EXPECT_GE(fd, 0) << path << ": " << std::strerror(errno);
-  return fd;
-}
 
 enum class Stdout { DevFull, Closed, PipeWithoutReader };
 
@@ -435,23 +381,6 @@ TEST(RealFaults, AFullOrReadOnlyDiskLeavesTheOlderBase) {
 }
 
 // --- Ctrl-C. ---
-
-// Reads until `size` bytes have come or the writer has gone.
-std::string ReadAtLeast(int fd, std::size_t size) {
-  std::string bytes;
-  while (bytes.size() < size) {
-    pollfd ready = {fd, POLLIN, 0};
-    if (poll(&ready, 1, kHangGuardSeconds * 1000) != 1) {
-      ADD_FAILURE() << "nothing came";
-      break;
-    }
-    char buffer[4096];
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
 
 TEST(Interrupt, AtThePrompt) {
   TempDir dir;

@@ -19,7 +19,7 @@ TEST(FuzzRegressions, EveryKeptInputCompilesToAnEnding) {
     ++inputs;
     TempDir dir;
     WriteFile(dir / "kb.txt", ReadFile(entry.path().string()));
-    KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, nullptr);
+    KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, kPosixBackend);
     // A clean compile, or a compile error that names its line: a
     // sanitizer's report ends the run with another status, or with 1 and
     // no such line.

@@ -4,15 +4,14 @@
 
 #include "base/tables.h"
 #include "driver/driver.h"
-#include "text/console.h"
 #include "text/io_layer.h"
 
 namespace {
 
 std::string captured;
 
-ssize_t CapturingWrite(int fd, const void* bytes, std::size_t size) {
-  if (fd != STDOUT_FILENO) return kPosixBackend.write(fd, bytes, size);
+ssize_t CapturingWrite(IoOperation operation, int fd, const void* bytes, std::size_t size) {
+  if (fd != STDOUT_FILENO) return kPosixBackend.write(operation, fd, bytes, size);
   captured.append(static_cast<const char*>(bytes), size);
   return static_cast<ssize_t>(size);
 }
@@ -33,14 +32,12 @@ std::string ShowLineEnds(std::string text) {
 }  // namespace
 
 CompilerSandbox::CompilerSandbox() {
-  DiscardConsole();
   captured.clear();
   ioBackend.write = CapturingWrite;
   ResetTables();
 }
 
 CompilerSandbox::~CompilerSandbox() {
-  DiscardConsole();
   ioBackend = kPosixBackend;
 }
 
@@ -58,6 +55,5 @@ std::string CompilerSandbox::Compile(std::string_view lines) {
 }
 
 std::string CompilerSandbox::Console() {
-  FlushConsole();
   return ShowLineEnds(captured);
 }

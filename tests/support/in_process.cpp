@@ -2,23 +2,62 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "driver/driver.h"
 
 namespace {
 
-int (*childHook)(IoOperation operation) = nullptr;
+IoBackend childBackend;
+int (*beforeEachCall)(IoOperation operation) = nullptr;
 
 void RunCompilerHere(const std::vector<std::string>& argv) {
   std::vector<const char*> pointers;
   for (const std::string& arg : argv) pointers.push_back(arg.c_str());
   pointers.push_back(nullptr);
-  ioFaultHook = childHook;
+  ioBackend = childBackend;
   _exit(RunCompiler(static_cast<int>(argv.size()), pointers.data()));
+}
+
+// The POSIX call of `Member`, unless the hook fails it first.
+template <auto Member, typename Result, typename... Args>
+auto Hooked(Result (*IoBackend::*)(IoOperation, Args...)) {
+  return +[](IoOperation operation, Args... args) -> Result {
+    if (int error = beforeEachCall(operation)) {
+      errno = error;
+      return static_cast<Result>(-1);
+    }
+    return (kPosixBackend.*Member)(operation, args...);
+  };
+}
+
+template <auto Member>
+void Hook(IoBackend& backend) {
+  backend.*Member = Hooked<Member>(Member);
 }
 
 }  // namespace
 
-KbcRun RunInProcess(const KbcRequest& request, int (*hook)(IoOperation operation)) {
-  childHook = hook;
+KbcRun RunInProcess(const KbcRequest& request, const IoBackend& backend) {
+  childBackend = backend;
   return RunChild(request, RunCompilerHere);
+}
+
+IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation)) {
+  beforeEachCall = beforeCall;
+  IoBackend backend = kPosixBackend;
+  Hook<&IoBackend::openat>(backend);
+  Hook<&IoBackend::read>(backend);
+  Hook<&IoBackend::write>(backend);
+  Hook<&IoBackend::close>(backend);
+  Hook<&IoBackend::fstat>(backend);
+  Hook<&IoBackend::fstatat>(backend);
+  Hook<&IoBackend::linkat>(backend);
+  Hook<&IoBackend::renameat>(backend);
+  Hook<&IoBackend::unlinkat>(backend);
+  Hook<&IoBackend::ftruncate>(backend);
+  Hook<&IoBackend::fchown>(backend);
+  Hook<&IoBackend::fchmod>(backend);
+  Hook<&IoBackend::poll>(backend);
+  return backend;
 }

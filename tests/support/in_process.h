@@ -1,10 +1,15 @@
 // Runs one whole compilation in a forked child of the test, through the
-// very code path of the program, with the I/O layer's fault hook set.
+// very code path of the program, over a backend of the test's choosing.
 #pragma once
 
 #include "tests/support/run_kbc.h"
 #include "text/io_layer.h"
 
-/// Like RunKbc, but in a fork of this process, with `hook` as the fault
-/// hook of the I/O layer (may be null).
-KbcRun RunInProcess(const KbcRequest& request, int (*hook)(IoOperation operation));
+/// Like RunKbc, but in a fork of this process, with `backend` as the I/O
+/// layer's backend.
+KbcRun RunInProcess(const KbcRequest& request, const IoBackend& backend);
+
+/// The POSIX backend, with `beforeCall` asked before each of its calls: a
+/// non-zero result is the errno with which that call fails instead. The
+/// hook may also change the file system under the call.
+IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation));

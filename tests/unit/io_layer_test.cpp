@@ -17,23 +17,23 @@ struct ErrnoCase {
 
 TEST(ErrorNumberFor, MapsEveryErrnoClass) {
   const ErrnoCase cases[] = {
-      {ENOENT, 2},  {ENOTDIR, 3},   {ENAMETOOLONG, 3}, {EMFILE, 4},    {ENFILE, 4},
+      {ENOENT, 2},  {ENOTDIR, 3},   {ENAMETOOLONG, 3}, {ELOOP, 3}, {EMFILE, 4},    {ENFILE, 4},
       {EACCES, 5},  {EPERM, 5},     {EISDIR, 5},       {EBADF, 6},     {ENOSPC, 101},
       {EDQUOT, 101}, {EFBIG, 101},  {EROFS, 150},      {ENXIO, 152},   {ENODEV, 152},
       {ENOMEDIUM, 152}, {EIO, 162}, {EINVAL, 162},     {ETIMEDOUT, 162},
   };
   for (const ErrnoCase& c : cases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(ErrorNumberFor(c.error, nullptr), c.number);
+    EXPECT_EQ(ErrorNumberFor(IoOperation::OpenSource, c.error, nullptr), c.number);
   }
 }
 
 TEST(ErrorNumberFor, AMissingDirectoryOnThePathIsPathNotFound) {
   TempDir dir;
-  EXPECT_EQ(ErrorNumberFor(ENOENT, (dir / "kb.txt").c_str()), 2);
-  EXPECT_EQ(ErrorNumberFor(ENOENT, "kb.txt"), 2);
-  EXPECT_EQ(ErrorNumberFor(ENOENT, (dir / "missing/kb.txt").c_str()), 3);
-  EXPECT_EQ(ErrorNumberFor(ENOENT, (dir / "a/b/kb.txt").c_str()), 3);
+  EXPECT_EQ(ErrorNumberFor(IoOperation::OpenSource, ENOENT, (dir / "kb.txt").c_str()), 2);
+  EXPECT_EQ(ErrorNumberFor(IoOperation::OpenSource, ENOENT, "kb.txt"), 2);
+  EXPECT_EQ(ErrorNumberFor(IoOperation::OpenSource, ENOENT, (dir / "missing/kb.txt").c_str()), 3);
+  EXPECT_EQ(ErrorNumberFor(IoOperation::OpenSource, ENOENT, (dir / "a/b/kb.txt").c_str()), 3);
 }
 
 TEST(FormatRuntimeError, GivesThreeDigitsAndTheOperationsLocation) {

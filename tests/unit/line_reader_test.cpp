@@ -16,8 +16,8 @@ namespace {
 // would, so line ends and skipped LFs fall across reads.
 std::size_t readLimit = 0;
 
-ssize_t LimitedRead(int fd, void* buffer, std::size_t size) {
-  return kPosixBackend.read(fd, buffer, readLimit != 0 && size > readLimit ? readLimit : size);
+ssize_t LimitedRead(IoOperation operation, int fd, void* buffer, std::size_t size) {
+  return kPosixBackend.read(operation, fd, buffer, readLimit != 0 && size > readLimit ? readLimit : size);
 }
 
 std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limit, bool lfEndsLine = false) {
