@@ -63,6 +63,10 @@ pid_t StartKbc(const std::vector<std::string>& args, const std::string& workDir,
 }
 
 int WaitForExit(pid_t pid) {
+  if (pid <= 0) {  // a failed fork: nothing to wait for, and nothing to kill
+    ADD_FAILURE() << "kbc was not started";
+    return -1;
+  }
   int waitStatus = 0;
   for (int tick = 0; tick < kHangGuardSeconds * 100; ++tick) {
     if (waitpid(pid, &waitStatus, WNOHANG) == pid) {
