@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "output/base_file.h"
+#include "output/temporary_base.h"
 
 void ReserveStandardDescriptors() {
   // Each closed one is taken by /dev/null opened the other way round, so

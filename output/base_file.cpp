@@ -1,40 +1,16 @@
 #include "output/base_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
+#include "output/temporary_base.h"
 #include "text/io_layer.h"
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
-constexpr int kAttempts = 100;         // at names for the temporary file
-
-// The temporary file's name while it has one, for the signal handlers.
-int temporaryDirectory = -1;
-char temporaryName[48];
-volatile sig_atomic_t temporaryNamed = 0;
-
-// Holds off every catchable signal while the temporary file's name and the
-// record of it change together. Only around calls that never wait.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
+constexpr int kAttempts = 100;  // at opening a file that keeps changing
 
 bool IsSameFile(const struct stat& info, const FileIdentity& file) {
   return info.st_dev == file.device && info.st_ino == file.inode;
@@ -126,9 +102,6 @@ int TakeOwnerAndMode(int fd, const struct stat& older) {
   return 0;
 }
 
-// The name under which the kernel reaches an open file, for linking it.
-void DescriptorPath(int fd, char (&path)[32]) { std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd); }
-
 // Opens the new file in the directory without a name, so that nothing is
 // left behind whatever ends the run, not even SIGKILL. Returns 0 with
 // file.unnamed -1 where the file system (or a system without /proc to
@@ -180,61 +153,6 @@ void OpenNewFile(BaseFile& file) {
   FailIo(operation, error);
 }
 
-void FormatTemporaryName(unsigned attempt) {
-  std::snprintf(temporaryName, sizeof temporaryName, ".kbc-%ld-%u.tmp", static_cast<long>(getpid()), attempt);
-}
-
-// Gives the written unnamed file a temporary name beside the older base,
-// the last moment before the rename. Returns 0 or the errno.
-int NameUnnamed(BaseFile& file) {
-  char path[32];
-  DescriptorPath(file.unnamed, path);
-  SignalsHeld held;
-  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    FormatTemporaryName(attempt);
-    if (ioBackend.linkat(IoOperation::RenameBase, AT_FDCWD, path, file.directory, temporaryName,
-                         AT_SYMLINK_FOLLOW) == 0) {
-      temporaryDirectory = file.directory;
-      temporaryNamed = 1;
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
-}
-
-// Creates a named temporary file beside the older base, where the file
-// system has no unnamed ones. Returns 0 or the errno.
-int CreateNamedTemporary(BaseFile& file, int& fd) {
-  SignalsHeld held;
-  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    FormatTemporaryName(attempt);
-    fd = ioBackend.openat(IoOperation::CreateBase, file.directory, temporaryName,
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode);
-    if (fd >= 0) {
-      temporaryDirectory = file.directory;
-      temporaryNamed = 1;
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
-}
-
-// Renames the complete temporary file over the name. Returns 0, or the
-// errno with the temporary file removed.
-int RenameTemporary(BaseFile& file) {
-  SignalsHeld held;
-  if (ioBackend.renameat(IoOperation::RenameBase, file.directory, temporaryName, file.directory,
-                         file.entry.c_str()) == 0) {
-    temporaryNamed = 0;
-    return 0;
-  }
-  int error = errno;
-  RemoveTemporaryBase();
-  return error;
-}
-
 // Closes the written temporary file; a failure may mean lost bytes.
 void CloseTemporary(int fd) {
   if (ioBackend.close(IoOperation::CloseBase, fd) != 0 && errno != EINTR) {
@@ -244,7 +162,7 @@ void CloseTemporary(int fd) {
 
 // False when the directory would not let the name be replaced.
 bool PutTemporaryInPlace(BaseFile& file) {
-  int error = RenameTemporary(file);
+  int error = RenameTemporaryBase(file.entry.c_str());
   if (error == 0) return true;
   if (file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) return false;
   FailIo(IoOperation::RenameBase, error);
@@ -269,7 +187,7 @@ bool CommitUnnamed(BaseFile& file, std::string_view bytes) {
     }
     return true;
   }
-  if (int error = NameUnnamed(file)) FailIo(IoOperation::RenameBase, error);
+  if (int error = NameTemporaryBase(file.directory, file.unnamed)) FailIo(IoOperation::RenameBase, error);
   CloseTemporary(file.unnamed);
   file.unnamed = -1;
   return PutTemporaryInPlace(file);
@@ -279,7 +197,7 @@ bool CommitUnnamed(BaseFile& file, std::string_view bytes) {
 // by the signal handlers.
 bool CommitNamed(BaseFile& file, std::string_view bytes) {
   int fd = -1;
-  int error = CreateNamedTemporary(file, fd);
+  int error = CreateTemporaryBase(file.directory, fd);
   if (error != 0 && file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) return false;
   if (error != 0) FailIo(IoOperation::CreateBase, error);
   if (file.route == BaseRoute::Replace && (error = TakeOwnerAndMode(fd, file.existingInfo)) != 0) {
@@ -337,10 +255,4 @@ void CommitBaseFile(BaseFile& file, std::string_view bytes) {
   if (!placed) WriteInPlace(file, bytes);
   CloseQuietly(file.existing);
   CloseQuietly(file.directory);
-}
-
-void RemoveTemporaryBase() {
-  if (!temporaryNamed) return;
-  temporaryNamed = 0;
-  ioBackend.unlinkat(IoOperation::RenameBase, temporaryDirectory, temporaryName, 0);
 }

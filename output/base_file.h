@@ -47,7 +47,3 @@ bool OpenBaseFile(const std::string& name, const FileIdentity& source, BaseFile&
 /// Writes the whole base and puts it in place. A failure ends the run and
 /// leaves the older base as it was, except when it is written in place.
 void CommitBaseFile(BaseFile& file, std::string_view bytes);
-
-/// Removes the temporary file if it has a name at this moment (it has one
-/// only while it is put in place). Safe in a signal handler.
-void RemoveTemporaryBase();
