@@ -8,8 +8,8 @@
 void ReserveStandardDescriptors();
 
 /// SIGPIPE and SIGXFSZ are ignored, so that a closed pipe or a file-size
-/// limit is a failed write. Every other signal whose default action ends
-/// the process, and that is not ignored (nohup, a background job), first
-/// removes a named temporary compiled base; SIGINT then ends the run with
-/// status 255, silently, the others take their ordinary course.
+/// limit is a failed write. SIGINT, unless it is ignored (nohup, a
+/// background job), ends the run with status 255, silently, after removing
+/// a named temporary compiled base; the other signals that end the process
+/// do that only once such a file is made (output/temporary_base.h).
 void InstallSignalHandlers();

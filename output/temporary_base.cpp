@@ -41,6 +41,44 @@ void FormatTemporaryName(unsigned attempt) {
   std::snprintf(temporaryName, sizeof temporaryName, ".kbc-%ld-%u.tmp", static_cast<long>(getpid()), attempt);
 }
 
+// The signals whose default action ends the process. Those of faults are
+// among them: a crash, too, takes its temporary file along.
+constexpr int kEndingSignals[] = {
+    SIGHUP, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+    SIGPROF, SIGSYS, SIGTRAP, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The disposition was reset on entry, so the signal raised again ends the
+// run as it would have, and the parent sees what ended it.
+void OnEndingSignal(int signal) {
+  RemoveTemporaryBase();
+  raise(signal);
+}
+
+// Only a named temporary file needs them: an unnamed one vanishes with the
+// process, and it is named only while signals are held. A run that never
+// names one is spared some fifty system calls.
+void RemoveOnEndingSignals() {
+  static bool armed = false;
+  if (armed) return;
+  armed = true;
+  for (int ending : kEndingSignals) HandleUnlessIgnored(ending, OnEndingSignal);
+#ifdef SIGRTMIN
+  // Real-time signals end the process too; those the C library keeps for
+  // itself refuse a handler, which is fine.
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) HandleUnlessIgnored(realTime, OnEndingSignal);
+#endif
+}
+
 // Tries names until `make` makes one that did not exist; records it.
 template <typename Make>
 int MakeTemporaryName(int directory, Make make) {
@@ -71,6 +109,7 @@ int NameTemporaryBase(int directory, int fd) {
 }
 
 int CreateTemporaryBase(int directory, int& fd) {
+  RemoveOnEndingSignals();
   return MakeTemporaryName(directory, [&] {
     fd = ioBackend.openat(IoOperation::CreateBase, directory, temporaryName,
                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode);
@@ -94,4 +133,14 @@ void RemoveTemporaryBase() {
   if (!temporaryNamed) return;
   temporaryNamed = 0;
   ioBackend.unlinkat(IoOperation::RenameBase, temporaryDirectory, temporaryName, 0);
+}
+
+void HandleUnlessIgnored(int signal, void (*handler)(int)) {
+  struct sigaction current;
+  if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigaction(signal, &action, nullptr);
 }

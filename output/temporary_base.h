@@ -18,7 +18,8 @@ void DescriptorPath(int fd, char (&path)[32]);
 int NameTemporaryBase(int directory, int fd);
 
 /// Creates a new, empty temporary file in `directory` and opens it for
-/// writing as `fd`. Returns 0 or the errno.
+/// writing as `fd`; from then on every signal that ends the process and is
+/// not ignored removes it first. Returns 0 or the errno.
 int CreateTemporaryBase(int directory, int& fd);
 
 /// Renames the temporary file over `entry` in its directory. Returns 0, or
@@ -28,3 +29,8 @@ int RenameTemporaryBase(const char* entry);
 /// Removes the temporary file if it has a name at this moment. Safe in a
 /// signal handler.
 void RemoveTemporaryBase();
+
+/// Gives `signal` the handler, unless the signal is ignored (as nohup and
+/// background jobs leave it) or already handled (by a sanitizer, say). The
+/// handler runs once, with the signal's default restored.
+void HandleUnlessIgnored(int signal, void (*handler)(int));
