@@ -1,42 +1,69 @@
 // Statement names: their normal form and the two lookups.
+#include <array>
+
 #include "base/messages.h"
 #include "base/tables.h"
 #include "text/text_helpers.h"
 
 namespace {
 
-bool IsNameCharacter(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// For each byte, the character it stands for in a normal name: digits and
+// upper-case letters as they are, lower-case letters raised; 0 for a byte
+// that no name may hold.
+constexpr std::array<char, 256> MakeNameCharacters() {
+  std::array<char, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<char>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<char>(c);
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<char>(c - 'a' + 'A');
+  return table;
+}
+constexpr std::array<char, 256> kNameCharacters = MakeNameCharacters();
+
+// The normal form of `text` (cut to a text's capacity, as a copy of it
+// would be), made in one pass: spaces dropped, letters upper-cased.
+// `valid` is false at the first byte that no name may hold; the name then
+// stands as it was at that byte: spaces removed, what came before
+// upper-cased, the rest as written.
+Text Normalized(std::string_view text, bool& valid) {
+  text = text.substr(0, Text::kCapacity);
+  char normal[Text::kCapacity];
+  std::size_t length = 0;
+  valid = true;
+  for (char c : text) {
+    if (c == ' ') continue;
+    char upper = kNameCharacters[static_cast<unsigned char>(c)];
+    if (upper == 0) valid = false;
+    // From the bad byte on, the rest stays as written.
+    normal[length++] = valid ? upper : c;
+  }
+  return Text(std::string_view(normal, length));
 }
 
-char ToUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// Reports the name as it stood at its bad character.
+void ReportBadCharacter(const Text& name) { ReportError({msg::kUnknownCharacter, name}); }
 
 }  // namespace
 
 void NormalizeName(Text& text) {
-  RemoveSpaces(text);
-  for (std::size_t i = 0; i < text.Length(); ++i) {
-    if (!IsNameCharacter(text[i])) {
-      // The name is shown as it stands: upper-cased up to here, the rest as written.
-      ReportError({msg::kUnknownCharacter, text});
-      return;
-    }
-    text[i] = ToUpper(text[i]);
-  }
+  bool valid;
+  text = Normalized(text, valid);
+  if (!valid) ReportBadCharacter(text);
 }
 
-std::uint8_t FindStatement(Text text) {
-  NormalizeName(text);
+std::uint8_t FindStatement(std::string_view text) {
+  bool valid;
+  Text normal = Normalized(text, valid);
+  if (!valid) ReportBadCharacter(normal);
   if (compileState.errorFlag) return 0;
   // The key is the first 10 characters, a name's length.
-  if (std::uint8_t found = StatementNamed(NameText(text))) return found;
+  if (std::uint8_t found = StatementNamed(NameText(normal))) return found;
   // The message names the reference in full, not cut to a name's length.
-  ReportError({msg::kStatementPrefix, text, msg::kNotDeclaredSuffix});
+  ReportError({msg::kStatementPrefix, normal, msg::kNotDeclaredSuffix});
   return 0;
 }
 
-StatementRef ResolveReference(Text text) {
-  Text dropped;  // what stood before the '-' is not checked
+StatementRef ResolveReference(std::string_view text) {
+  std::string_view dropped;  // what stood before the '-' is not checked
   bool negated = SplitAt("-", text, dropped, text);
   std::uint8_t found = FindStatement(text);
   if (compileState.errorFlag) return 0;

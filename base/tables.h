@@ -17,39 +17,40 @@ inline constexpr int kMaxRules = 300;
 inline constexpr int kMaxPremises = 4;
 
 struct Statement {
-  NameText name;                 // normalized: digits and upper-case letters only
-  Text text;                     // the display text
-  std::int16_t firstRule;        // first rule concluding this statement; 0 if none
-  std::int16_t concludingRules;  // how many rules conclude it
-  std::int16_t group;            // 0 none, > 0 plain group, < 0 numeric group
-  std::int16_t lowerBound;       // the interval; both 0 for a plain statement
-  std::int16_t upperBound;
-  bool isGoal;                   // false once used as a premise or context
-  std::uint16_t lastRule;        // tail of the chain of concluding rules; 0 if none
+  NameText name;                     // normalized: digits and upper-case letters only
+  Text text;                         // the display text
+  std::int16_t firstRule = 0;        // first rule concluding this statement; 0 if none
+  std::int16_t concludingRules = 0;  // how many rules conclude it
+  std::int16_t group = 0;            // 0 none, > 0 plain group, < 0 numeric group
+  std::int16_t lowerBound = 0;       // the interval; both 0 for a plain statement
+  std::int16_t upperBound = 0;
+  bool isGoal = false;               // false once used as a premise or context
+  std::uint16_t lastRule = 0;        // tail of the chain of concluding rules; 0 if none
 };
 
 struct Rule {
-  StatementRef context;                   // 0 if the rule has none
-  std::int16_t conclusion;                // always positive
-  std::int16_t nextRule;                  // next rule with this conclusion; 0 at the end
-  StatementRef premises[kMaxPremises];    // filled from the first; unused ones 0
-  std::int16_t weight;
+  StatementRef context = 0;               // 0 if the rule has none
+  std::int16_t conclusion = 0;            // always positive
+  std::int16_t nextRule = 0;              // next rule with this conclusion; 0 at the end
+  StatementRef premises[kMaxPremises]{};  // filled from the first; unused ones 0
+  std::int16_t weight = 0;
 };
 
 struct CompileState {
-  std::uint8_t statementCount;  // statements declared (the refused 201st counts)
-  std::uint16_t ruleCount;      // rules compiled (the refused 301st counts)
-  bool errorFlag;               // set by every reported error, never cleared
-  std::uint8_t maxWeight;       // largest permitted |weight|; 0 means none set yet
-  std::int16_t lastPlainGroup;    // 1, 2, 3, ...
-  std::int16_t lastNumericGroup;  // -1, -2, -3, ...
+  std::uint8_t statementCount = 0;    // statements declared (the refused 201st counts)
+  std::uint16_t ruleCount = 0;        // rules compiled (the refused 301st counts)
+  bool errorFlag = false;             // set by every reported error, never cleared
+  std::uint8_t maxWeight = 0;         // largest permitted |weight|; 0 means none set yet
+  std::int16_t lastPlainGroup = 0;    // 1, 2, 3, ...
+  std::int16_t lastNumericGroup = 0;  // -1, -2, -3, ...
   Text sourceName;
-  Text currentLine;             // the line being compiled, as read
-  std::uint64_t lineNumber;     // counts every line read; wide enough never to wrap
-  std::uint8_t goalCount;       // counted after compiling
+  Text currentLine;                   // the line being compiled, as read
+  std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
+  std::uint8_t goalCount = 0;         // counted after compiling
 };
 
-// Slots are numbered from 1; slot 0 is never used.
+// Slots are numbered from 1; slot 0 is never used. Every field starts at
+// zero, and the tables are in that state before the program runs.
 extern Statement statementTable[kMaxStatements + 1];
 extern Rule ruleTable[kMaxRules + 1];
 extern CompileState compileState;
@@ -78,8 +79,9 @@ void NormalizeName(Text& text);
 /// The number of the statement named by `text`, or 0 after an error (a bad
 /// character, or no such statement, which it reports). Once errorFlag is
 /// set it still reports bad characters but never a missing statement.
-std::uint8_t FindStatement(Text text);
+/// The text is left as it is.
+std::uint8_t FindStatement(std::string_view text);
 
 /// Like FindStatement, but a '-' negates the reference (whatever stands
 /// before it is dropped); the statement found stops being a goal.
-StatementRef ResolveReference(Text text);
+StatementRef ResolveReference(std::string_view text);

@@ -12,7 +12,7 @@ struct RuleInProgress {
   int premisePosition;
 };
 
-void AddPremise(RuleInProgress& work, Text text) {
+void AddPremise(RuleInProgress& work, std::string_view text) {
   if (compileState.errorFlag) return;
   if (work.premisePosition > kMaxPremises) {
     ReportError({msg::kTooManyPremises});
@@ -28,8 +28,8 @@ void AddPremise(RuleInProgress& work, Text text) {
 
 // WEIGHT ) ...   (the text after '('). Without a weight the rule weighs
 // maxWeight.
-void ReadWeight(Text weightText, Rule& rule) {
-  Text rest;
+void ReadWeight(std::string_view weightText, Rule& rule) {
+  std::string_view rest;
   if (!SplitAt(")", weightText, weightText, rest)) {
     ReportError({msg::kMissingWeightBracket});
     return;
@@ -54,7 +54,7 @@ void ChainRule(std::uint16_t number, std::uint8_t conclusion) {
 
 }  // namespace
 
-void CompileRule(Text premiseText, Text conclusionText) {
+void CompileRule(std::string_view premiseText, std::string_view conclusionText) {
   if (compileState.maxWeight == 0) {
     ReportError({msg::kNoWeightRange});
     return;
@@ -67,17 +67,17 @@ void CompileRule(Text premiseText, Text conclusionText) {
   }
   Rule& rule = ruleTable[compileState.ruleCount];
 
-  Text contextText;
+  std::string_view contextText;
   rule.context = SplitAt(":", premiseText, contextText, premiseText) ? ResolveReference(contextText) : 0;
 
   for (StatementRef& premise : rule.premises) premise = 0;
   RuleInProgress work{rule, 1};
-  Text item;
+  std::string_view item;
   while (SplitAt("&", premiseText, item, premiseText)) AddPremise(work, item);
   AddPremise(work, premiseText);
   if (compileState.errorFlag) return;
 
-  Text weightText;
+  std::string_view weightText;
   if (SplitAt("(", conclusionText, conclusionText, weightText)) {
     ReadWeight(weightText, rule);
   } else {

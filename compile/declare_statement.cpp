@@ -10,14 +10,14 @@ namespace {
 
 // LO , HI > ...   (the text after '<'). A bound that cannot be read is 0.
 // Spaces may stand before a number but not after it.
-void ParseInterval(Text text, std::int16_t& lowerBound, std::int16_t& upperBound) {
-  Text rest;
+void ParseInterval(std::string_view text, std::int16_t& lowerBound, std::int16_t& upperBound) {
+  std::string_view rest;
   if (!SplitAt(">", text, text, rest)) {
     ReportError({msg::kMissingIntervalBracket});
     return;
   }
-  Text loText;
-  Text hiText;
+  std::string_view loText;
+  std::string_view hiText;
   if (!SplitAt(",", text, loText, hiText)) {
     ReportError({msg::kMissingIntervalComma});
     return;
@@ -42,7 +42,7 @@ void SetWeightRange(const Statement& slot) {
 
 }  // namespace
 
-void DeclareStatement(Text text) {
+void DeclareStatement(std::string_view text) {
   ++compileState.statementCount;
   if (compileState.statementCount > kMaxStatements) {
     ReportError({msg::kTooManyStatements});
@@ -54,16 +54,19 @@ void DeclareStatement(Text text) {
   s.isGoal = true;
   s.lastRule = 0;
 
-  bool hasText = SplitAt(":=", text, text, s.text);
-  Text intervalText;
+  std::string_view displayText;
+  bool hasText = SplitAt(":=", text, text, displayText);
+  if (hasText) s.text = displayText;
+  std::string_view intervalText;
   // An interval error does not stop the name from being checked as well.
   if (SplitAt("<", text, text, intervalText)) ParseInterval(intervalText, s.lowerBound, s.upperBound);
-  RemoveSpaces(text);
-  Text nameText = text;  // `text` keeps its letter case for the display text
+  Text written(text);  // keeps its letter case, for the display text
+  RemoveSpaces(written);
+  Text nameText = written;
   NormalizeName(nameText);
   if (compileState.errorFlag) return;
 
-  if (text.Empty()) {
+  if (written.Empty()) {
     SetWeightRange(s);
     return;
   }
@@ -73,5 +76,5 @@ void DeclareStatement(Text text) {
     return;
   }
   NameStatement(compileState.statementCount, name);
-  if (!hasText) s.text = text;
+  if (!hasText) s.text = written;
 }

@@ -20,7 +20,7 @@ std::int16_t NewGroupNumber(const Statement& firstMember) {
   return ++compileState.lastPlainGroup;
 }
 
-void AddGroupMember(GroupInProgress& group, Text item) {
+void AddGroupMember(GroupInProgress& group, std::string_view item) {
   std::uint8_t found = FindStatement(item);
   if (compileState.errorFlag) return;
   Statement& member = statementTable[found];
@@ -40,8 +40,8 @@ void AddGroupMember(GroupInProgress& group, Text item) {
 
 }  // namespace
 
-void DefineGroup(Text memberText) {
-  Text rest;
+void DefineGroup(std::string_view memberText) {
+  std::string_view rest;
   if (!SplitAt(")", memberText, memberText, rest)) {
     ReportError({msg::kMissingGroupBracket});
     return;
@@ -49,7 +49,7 @@ void DefineGroup(Text memberText) {
   GroupInProgress group;
   // Every member is passed on, even after an error: later members are
   // still checked for bad characters.
-  Text item;
+  std::string_view item;
   while (SplitAt(",", memberText, item, memberText)) AddGroupMember(group, item);
   AddGroupMember(group, memberText);
 }

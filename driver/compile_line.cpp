@@ -4,16 +4,14 @@
 
 namespace {
 
-// A line that is neither blank nor a comment. Kept apart from CompileLine
-// so that its working texts are made (and zero-filled) only for such lines,
-// never for the comment and blank lines a source may be full of.
-void CompileStatementRuleOrGroup(const Text& line) {
-  if (line.View().find(":=") != std::string_view::npos) {
+// A line that is neither blank nor a comment, without its comment.
+void CompileStatementRuleOrGroup(std::string_view line) {
+  if (line.find(":=") != std::string_view::npos) {
     DeclareStatement(line);
     return;
   }
-  Text before;
-  Text after;
+  std::string_view before;
+  std::string_view after;
   if (SplitAt("=>", line, before, after)) {
     CompileRule(before, after);
   } else if (SplitAt("(", line, before, after)) {
@@ -27,14 +25,10 @@ void CompileStatementRuleOrGroup(const Text& line) {
 
 // The first test that matches decides the kind of line: ":=" makes a
 // declaration even beside "=>" or "(", and "=>" a rule even beside "(".
-void CompileLine(const Text& line) {
+void CompileLine(std::string_view line) {
   // Without its comment the line is blank exactly when its first character
-  // other than a space is the ';' or there is none. That one test settles
-  // the comment and blank lines, the bulk of a well-commented source,
-  // before the line is even copied.
-  std::size_t first = line.View().find_first_not_of(' ');
-  if (first == std::string_view::npos || line[first] == ';') return;
+  // other than a space is the ';' or there is none.
+  if (IsBlankOrComment(line)) return;
   // What stands before the first ';' is the line that is compiled.
-  Text code(line.View().substr(0, line.View().find(';', first)));
-  CompileStatementRuleOrGroup(code);
+  CompileStatementRuleOrGroup(line.substr(0, line.find(';')));
 }

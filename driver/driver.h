@@ -9,7 +9,7 @@
 
 /// Classifies one source line and hands it to its line compiler. The line
 /// itself is left as it is.
-void CompileLine(const Text& line);
+void CompileLine(std::string_view line);
 
 /// The first argument as the command line is read here: arguments are
 /// separated by any bytes of code 32 or less, quotes mean nothing.

@@ -18,7 +18,8 @@ namespace {
 // Static: the reader's buffer is too large for the stack. The same reader
 // reads the prompt's answer and then, for an empty answer, the source from
 // standard input, so nothing read ahead after the answer is lost.
-LineReader reader;
+constinit LineReader reader;
+static_assert(LineReader::kBufferSize >= kLargestBase, "the read buffer holds the compiled base");
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
@@ -46,10 +47,13 @@ int OpenSource(FileIdentity& identity) {
   return fd;
 }
 
+// A blank or comment line is counted and skipped where it lies; every
+// other line is read into currentLine, which a bad line's report shows.
 void CompileSource() {
   compileState.lineNumber = 0;
   while (!AtSourceEnd(reader) && !compileState.errorFlag) {
     ++compileState.lineNumber;
+    if (SkipBlankLine(reader)) continue;
     ReadLine(reader, compileState.currentLine);
     CompileLine(compileState.currentLine);
   }
@@ -95,5 +99,6 @@ int RunCompiler(int argc, const char* const* argv) {
     ReportBadLine();
     return 1;
   }
-  return WriteCompiledBase(source);
+  // The source is read: its buffer, in memory already, holds the base.
+  return WriteCompiledBase(source, reader.buffer);
 }

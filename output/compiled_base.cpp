@@ -14,22 +14,6 @@
 
 namespace {
 
-// " -32768 ": the longest number, a 16-bit one between its two spaces.
-constexpr std::size_t kLongestNumber = 8;
-constexpr std::size_t kLineEnd = 2;
-
-constexpr std::size_t kLongestHeader = 5 * kLineEnd + 4 * (kLongestNumber + kLineEnd) + 1 + kLineEnd;
-constexpr std::size_t kLongestTexts = kMaxStatements * (Text::kCapacity + kLineEnd);
-constexpr std::size_t kLongestRules = kMaxRules * ((1 + kMaxPremises + 3) * kLongestNumber + 3 * kLineEnd);
-constexpr std::size_t kLongestNumbers = kMaxStatements * (5 * kLongestNumber + kLineEnd);
-constexpr std::size_t kLongestGoals = (kMaxStatements + 1) * (kLongestNumber + kLineEnd);
-
-}  // namespace
-
-constexpr std::size_t kLargestBase = kLongestHeader + kLongestTexts + kLongestRules + kLongestNumbers + kLongestGoals;
-
-namespace {
-
 void CountGoals() {
   compileState.goalCount = 0;
   for (int i = 1; i <= compileState.statementCount; ++i) {
@@ -94,15 +78,12 @@ void WriteGoals(LineBuffer& base) {
   PutNumberLine(base, 0);
 }
 
-// Static: the buffer is too large for the stack of a small program.
-char baseStorage[kLargestBase];
-
 }  // namespace
 
-std::string OutputNameFor(Text sourceName) {
-  Text scratch;
+std::string OutputNameFor(std::string_view sourceName) {
+  std::string_view scratch;
   SplitAt(".", sourceName, sourceName, scratch);
-  std::string name(sourceName.View());
+  std::string name(sourceName);
   name += ".bz";
   return FileSystemName(name);
 }
@@ -115,7 +96,7 @@ void FormatCompiledBase(LineBuffer& base) {
   WriteGoals(base);
 }
 
-int WriteCompiledBase(const FileIdentity& source) {
+int WriteCompiledBase(const FileIdentity& source, std::span<char> storage) {
   CountGoals();
   if (compileState.goalCount == 0) WriteConsoleLine({msg::kNoGoals});
 
@@ -128,7 +109,7 @@ int WriteCompiledBase(const FileIdentity& source) {
   // Made whole in memory, between opening and writing: the warnings come
   // after a failure to create and before one to write, and the file gets
   // the base in one write.
-  LineBuffer base{baseStorage};
+  LineBuffer base{storage};
   FormatCompiledBase(base);
   CommitBaseFile(file, Contents(base));
   return 0;

@@ -16,9 +16,17 @@ class FixedText {
   static_assert(Capacity <= 255, "a text holds at most 255 characters");
 
  public:
-  FixedText() = default;
+  /// Empty and zero-filled, and usable at compile time, so that the tables
+  /// of texts need no initialisation when the program starts.
+  constexpr FixedText() : chars_{} {}
   FixedText(std::string_view source) { Assign(source); }  // NOLINT: implicit on purpose
   FixedText(const char* source) { Assign(source); }       // NOLINT: implicit on purpose
+  // A copy takes the characters in use, not the whole capacity.
+  FixedText(const FixedText& other) { Assign(other.View()); }
+  FixedText& operator=(const FixedText& other) {
+    if (this != &other) Assign(other.View());
+    return *this;
+  }
 
   /// Replaces the contents, cutting `source` to the capacity.
   void Assign(std::string_view source) {
@@ -64,15 +72,16 @@ class FixedText {
 
  private:
   // Short texts (names) keep every byte past their length zero, so that two
-  // of them compare as one block of fixed size: each lookup compares a name
-  // with every declared name.
+  // of them compare as one block of fixed size. Long ones made from another
+  // text leave the bytes past their length as they are: nothing reads them,
+  // and a working text is made without filling 255 bytes.
   static constexpr bool kClearedTail = Capacity <= 16;
 
   void ClearTail() {
     if constexpr (kClearedTail) std::memset(chars_.data() + length_, 0, Capacity - length_);
   }
 
-  std::array<char, Capacity> chars_{};
+  std::array<char, Capacity> chars_;
   std::uint8_t length_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "text/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -77,6 +80,20 @@ void AppendRun(const LineReader& reader, const char* start, std::size_t run, Tex
 }
 
 }  // namespace
+
+bool SkipBlankLine(LineReader& reader) {
+  SkipPendingLf(reader);
+  if (!Refill(reader)) return false;
+  const char* start = reader.buffer + reader.position;
+  std::size_t available = reader.filled - reader.position;
+  std::size_t run = LineCharacters(reader, start, available);
+  // A line that runs to the end of the buffer may go on in the next read.
+  if (run == available) return false;
+  if (!IsBlankOrComment({start, std::min(run, Text::kCapacity)})) return false;
+  reader.position += run;
+  ConsumeLineEnd(reader);
+  return true;
+}
 
 void StartReading(LineReader& reader, int fd, IoOperation readOperation) {
   reader.fd = fd;

@@ -14,6 +14,11 @@
 #include "text/io_layer.h"
 
 struct LineReader {
+  static constexpr std::size_t kBufferSize = 128 * 1024;
+  /// First and page-aligned: the kernel copies into an aligned buffer at
+  /// several times the speed of one that starts a few bytes off.
+  alignas(4096) char buffer[kBufferSize]{};
+
   int fd = -1;
   /// The operation a failed read is reported as.
   IoOperation readOperation = IoOperation::ReadSource;
@@ -21,8 +26,6 @@ struct LineReader {
   /// too; files and pipes keep the CR rules exactly.
   bool lfEndsLine = false;
 
-  static constexpr std::size_t kBufferSize = 128 * 1024;
-  char buffer[kBufferSize];
   std::size_t position = 0;
   std::size_t filled = 0;
   bool physicalEnd = false;
@@ -40,3 +43,9 @@ bool AtSourceEnd(LineReader& reader);
 
 /// Reads the next line, without its line end, into `line`.
 void ReadLine(LineReader& reader, Text& line);
+
+/// Skips the next line, unread, when it is blank or a comment (as far as
+/// its first 255 characters tell) and lies whole in the buffer; returns
+/// false, having consumed nothing, for any other line. The bulk of a
+/// well-commented source is settled here without a copy.
+bool SkipBlankLine(LineReader& reader);

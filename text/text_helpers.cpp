@@ -1,11 +1,18 @@
 #include "text/text_helpers.h"
 
-bool SplitAt(std::string_view separator, Text source, Text& before, Text& after) {
-  std::size_t at = source.View().find(separator);
+bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,
+             std::string_view& after) {
+  // Most separators are one character: the search is then a plain scan.
+  std::size_t at = separator.size() == 1 ? source.find(separator[0]) : source.find(separator);
   if (at == std::string_view::npos) return false;
-  before.Assign(source.View().substr(0, at));
-  after.Assign(source.View().substr(at + separator.size()));
+  before = source.substr(0, at);
+  after = source.substr(at + separator.size());
   return true;
+}
+
+bool IsBlankOrComment(std::string_view line) {
+  std::size_t first = line.find_first_not_of(' ');
+  return first == std::string_view::npos || line[first] == ';';
 }
 
 namespace {

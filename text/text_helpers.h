@@ -8,10 +8,16 @@
 
 /// Looks for the first `separator` in `source`. When found, `before` gets
 /// the text before it and `after` the text after it, and the result is true;
-/// otherwise nothing changes and the result is false. `source` is a copy, so
-/// `before` or `after` may be the very variable passed as the source, which
-/// is how a text is consumed piece by piece.
-bool SplitAt(std::string_view separator, Text source, Text& before, Text& after);
+/// otherwise nothing changes and the result is false. The texts are views
+/// of one line; `source` is taken by value, so `before` or `after` may be
+/// the very variable passed as the source, which is how a text is consumed
+/// piece by piece.
+bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,
+             std::string_view& after);
+
+/// True for a line that is blank or a comment: its first character other
+/// than a space (byte 32) is ';', or it has none. A tab is no space.
+bool IsBlankOrComment(std::string_view line);
 
 /// Deletes every space (byte 32) in place; tabs and other bytes stay.
 template <std::size_t Capacity>

@@ -47,23 +47,28 @@ TEST(SplitAt, SplitsAtTheFirstOccurrenceOnly) {
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.id);
-    Text before("untouched");
-    Text after("untouched");
-    EXPECT_EQ(SplitAt(c.separator, Text(c.source), before, after), c.found);
-    EXPECT_EQ(before.View(), c.before);
-    EXPECT_EQ(after.View(), c.after);
+    std::string_view before = "untouched";
+    std::string_view after = "untouched";
+    EXPECT_EQ(SplitAt(c.separator, c.source, before, after), c.found);
+    EXPECT_EQ(before, c.before);
+    EXPECT_EQ(after, c.after);
   }
 }
 
 TEST(SplitAt, MayWriteIntoTheTextItSplits) {
-  Text text("A & B & C");
-  Text item;
+  std::string_view text = "A & B & C";
+  std::string_view item;
   ASSERT_TRUE(SplitAt("&", text, item, text));
-  EXPECT_EQ(item.View(), "A ");
-  EXPECT_EQ(text.View(), " B & C");
+  EXPECT_EQ(item, "A ");
+  EXPECT_EQ(text, " B & C");
   ASSERT_TRUE(SplitAt("&", text, text, item));
-  EXPECT_EQ(text.View(), " B ");
-  EXPECT_EQ(item.View(), " C");
+  EXPECT_EQ(text, " B ");
+  EXPECT_EQ(item, " C");
+}
+
+TEST(IsBlankOrComment, SpacesAloneOrBeforeASemicolon) {
+  for (std::string_view blank : {"", "   ", ";", "  ; text", ";;"}) EXPECT_TRUE(IsBlankOrComment(blank)) << blank;
+  for (std::string_view line : {"A", "  A ; text", "\t", "\t;", " -"}) EXPECT_FALSE(IsBlankOrComment(line)) << line;
 }
 
 TEST(RemoveSpaces, RemovesOnlyByte32) {
