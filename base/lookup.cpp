@@ -8,13 +8,16 @@
 namespace {
 
 // For each byte, the character it stands for in a normal name: digits and
-// upper-case letters as they are, lower-case letters raised; 0 for a byte
-// that no name may hold.
+// upper-case letters as they are, lower-case letters raised; kDropped for
+// the space, which a name leaves out; 0 for a byte that no name may hold.
+constexpr char kDropped = 1;
+
 constexpr std::array<char, 256> MakeNameCharacters() {
   std::array<char, 256> table{};
   for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<char>(c);
   for (int c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<char>(c);
   for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<char>(c - 'a' + 'A');
+  table[' '] = kDropped;
   return table;
 }
 constexpr std::array<char, 256> kNameCharacters = MakeNameCharacters();
@@ -28,13 +31,16 @@ Text Normalized(std::string_view text, bool& valid) {
   text = text.substr(0, Text::kCapacity);
   char normal[Text::kCapacity];
   std::size_t length = 0;
-  valid = true;
-  for (char c : text) {
-    if (c == ' ') continue;
-    char upper = kNameCharacters[static_cast<unsigned char>(c)];
-    if (upper == 0) valid = false;
-    // From the bad byte on, the rest stays as written.
-    normal[length++] = valid ? upper : c;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    char upper = kNameCharacters[static_cast<unsigned char>(text[i])];
+    if (upper == 0) break;
+    normal[length] = upper;
+    length += upper != kDropped;
+  }
+  valid = i == text.size();
+  for (; i < text.size(); ++i) {
+    if (text[i] != ' ') normal[length++] = text[i];
   }
   return Text(std::string_view(normal, length));
 }

@@ -11,13 +11,21 @@ namespace {
 // Open addressing over a power of two well above the 200 statements, so
 // that a probe sequence stays short. A slot holds a statement number; 0 is
 // empty.
-constexpr std::size_t kIndexSize = 512;
+constexpr int kIndexBits = 9;
+constexpr std::size_t kIndexSize = std::size_t{1} << kIndexBits;
 std::uint8_t nameIndex[kIndexSize];
 
+// A name's ten bytes (zero past its length) read as two numbers and mixed
+// by multiplication; the top bits make the slot.
 std::size_t HashOf(const NameText& name) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : name.View()) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash & (kIndexSize - 1);
+  static_assert(NameText::kCapacity == 10, "a name is eight bytes and two");
+  std::uint64_t head;
+  std::uint16_t tail;
+  const char* bytes = name.View().data();
+  std::memcpy(&head, bytes, sizeof head);
+  std::memcpy(&tail, bytes + sizeof head, sizeof tail);
+  std::uint64_t mixed = head * 0x9E3779B97F4A7C15u ^ (tail + 1u) * 0xC2B2AE3D27D4EB4Fu;
+  return static_cast<std::size_t>(mixed >> (64 - kIndexBits));
 }
 
 }  // namespace

@@ -1,12 +1,32 @@
 #include "text/text_helpers.h"
 
+#include <cstring>
+
+namespace {
+
+// Where `separator` (one or two characters) first stands in `source`, or
+// null: a scan for its first character, then a look at the second.
+const char* Find(std::string_view separator, std::string_view source) {
+  const char* end = source.data() + source.size();
+  for (const char* at = source.data(); at != end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, separator[0], static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return nullptr;
+    if (separator.size() == 1) return at;
+    if (static_cast<std::size_t>(end - at) >= separator.size() && at[1] == separator[1]) return at;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,
              std::string_view& after) {
-  // Most separators are one character: the search is then a plain scan.
-  std::size_t at = separator.size() == 1 ? source.find(separator[0]) : source.find(separator);
-  if (at == std::string_view::npos) return false;
-  before = source.substr(0, at);
-  after = source.substr(at + separator.size());
+  if (source.empty()) return false;
+  const char* at = Find(separator, source);
+  if (at == nullptr) return false;
+  std::size_t length = static_cast<std::size_t>(at - source.data());
+  before = {source.data(), length};
+  after = {at + separator.size(), source.size() - length - separator.size()};
   return true;
 }
 

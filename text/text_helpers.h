@@ -6,7 +6,7 @@
 
 #include "text/fixed_text.h"
 
-/// Looks for the first `separator` in `source`. When found, `before` gets
+/// Looks for the first `separator` (one or two characters) in `source`. When found, `before` gets
 /// the text before it and `after` the text after it, and the result is true;
 /// otherwise nothing changes and the result is false. The texts are views
 /// of one line; `source` is taken by value, so `before` or `after` may be
