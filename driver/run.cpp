@@ -47,13 +47,16 @@ int OpenSource(FileIdentity& identity) {
   return fd;
 }
 
-// A blank or comment line is counted and skipped where it lies; every
+// Blank and comment lines are counted and skipped where they lie; every
 // other line is read into currentLine, which a bad line's report shows.
 void CompileSource() {
   compileState.lineNumber = 0;
   while (!AtSourceEnd(reader) && !compileState.errorFlag) {
+    if (std::uint64_t skipped = SkipBlankLines(reader)) {
+      compileState.lineNumber += skipped;
+      continue;
+    }
     ++compileState.lineNumber;
-    if (SkipBlankLine(reader)) continue;
     ReadLine(reader, compileState.currentLine);
     CompileLine(compileState.currentLine);
   }

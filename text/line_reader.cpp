@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/text_helpers.h"
 
 namespace {
 
@@ -79,20 +78,44 @@ void AppendRun(const LineReader& reader, const char* start, std::size_t run, Tex
   }
 }
 
+// The CR that ends the line at `line` when that line is blank or a comment
+// (its first character other than a space, within the 255 a line keeps,
+// is ';', or there is none) and ends before `end`; null for any other line,
+// and for one that may go on in the next read. The spaces are looked at
+// one by one, so an empty line or one of spaces needs no search at all.
+// A Ctrl-Z is only ever the buffer's last byte (see Refill): it stops the
+// spaces as a character to compile would, and lies after any CR found.
+const char* BlankLineEnd(const char* line, const char* end) {
+  const char* cut = line + std::min(static_cast<std::size_t>(end - line), Text::kCapacity);
+  const char* at = line;
+  while (at != cut && *at == ' ') ++at;
+  if (at != cut && *at == kCr) return at;
+  if (at != cut && *at != ';') return nullptr;
+  // A comment, or a line that keeps only spaces: it ends at the next CR.
+  return static_cast<const char*>(std::memchr(at, kCr, static_cast<std::size_t>(end - at)));
+}
+
 }  // namespace
 
-bool SkipBlankLine(LineReader& reader) {
-  SkipPendingLf(reader);
-  if (!Refill(reader)) return false;
-  const char* start = reader.buffer + reader.position;
-  std::size_t available = reader.filled - reader.position;
-  std::size_t run = LineCharacters(reader, start, available);
-  // A line that runs to the end of the buffer may go on in the next read.
-  if (run == available) return false;
-  if (!IsBlankOrComment({start, std::min(run, Text::kCapacity)})) return false;
-  reader.position += run;
-  ConsumeLineEnd(reader);
-  return true;
+std::uint64_t SkipBlankLines(LineReader& reader) {
+  // Typed lines end at an LF too, and come one at a time anyway.
+  if (reader.lfEndsLine || reader.skipLf) return 0;
+  const char* line = reader.buffer + reader.position;
+  const char* end = reader.buffer + reader.filled;
+  std::uint64_t skipped = 0;
+  while (line != end) {
+    const char* cr = BlankLineEnd(line, end);
+    if (cr == nullptr) break;
+    ++skipped;
+    line = cr + 1;
+    if (line == end) {
+      reader.skipLf = true;  // an LF that comes next belongs to this line
+    } else if (*line == kLf) {
+      ++line;
+    }
+  }
+  reader.position = static_cast<std::size_t>(line - reader.buffer);
+  return skipped;
 }
 
 void StartReading(LineReader& reader, int fd, IoOperation readOperation) {

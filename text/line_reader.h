@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "text/fixed_text.h"
 #include "text/io_layer.h"
@@ -44,8 +45,8 @@ bool AtSourceEnd(LineReader& reader);
 /// Reads the next line, without its line end, into `line`.
 void ReadLine(LineReader& reader, Text& line);
 
-/// Skips the next line, unread, when it is blank or a comment (as far as
-/// its first 255 characters tell) and lies whole in the buffer; returns
-/// false, having consumed nothing, for any other line. The bulk of a
-/// well-commented source is settled here without a copy.
-bool SkipBlankLine(LineReader& reader);
+/// Skips, unread, the lines from here on that are blank or comments (as
+/// far as their first 255 characters tell) and lie whole in the buffer,
+/// and returns how many; it stops before any other line, and never reads.
+/// The bulk of a well-commented source is settled here without a copy.
+std::uint64_t SkipBlankLines(LineReader& reader);

@@ -30,10 +30,6 @@ bool SplitAt(std::string_view separator, std::string_view source, std::string_vi
   return true;
 }
 
-bool IsBlankOrComment(std::string_view line) {
-  std::size_t first = line.find_first_not_of(' ');
-  return first == std::string_view::npos || line[first] == ';';
-}
 
 namespace {
 

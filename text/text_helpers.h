@@ -17,7 +17,11 @@ bool SplitAt(std::string_view separator, std::string_view source, std::string_vi
 
 /// True for a line that is blank or a comment: its first character other
 /// than a space (byte 32) is ';', or it has none. A tab is no space.
-bool IsBlankOrComment(std::string_view line);
+inline bool IsBlankOrComment(std::string_view line) {
+  std::size_t first = 0;
+  while (first < line.size() && line[first] == ' ') ++first;
+  return first == line.size() || line[first] == ';';
+}
 
 /// Deletes every space (byte 32) in place; tabs and other bytes stay.
 template <std::size_t Capacity>
