@@ -5,12 +5,16 @@
     make_sources.py stdin    FILE        an empty answer line, then `largest`
     make_sources.py comments FILE [MB]   `largest` inside ~MB of comment and
                                          blank lines (default 100)
+    make_sources.py short    FILE [MB]   `largest` inside ~MB of short comment
+                                         and blank lines, about 40 bytes a
+                                         line (default 100)
     make_sources.py oneline  FILE [MB]   ~MB without any CR: one line whose
                                          first 255 characters are a comment
                                          (default 1024)
 
-Every source compiles cleanly. `largest`, `stdin` and `comments` hold the
-same base and give the same compiled base; `oneline` gives the empty base.
+Every source compiles cleanly. `largest`, `stdin`, `comments` and `short`
+hold the same base and give the same compiled base; `oneline` gives the
+empty base.
 The output is the same from run to run: nothing here is random.
 """
 
@@ -148,15 +152,44 @@ def comment_block():
     return CRLF.join(lines) + CRLF
 
 
-def write_comments(out, megabytes):
-    block = comment_block()
+def short_block():
+    """About 64 KiB of short lines, 40 bytes on average with their CR LF
+    (some 2.6 million lines in 100 MiB), in turn: an empty line, a line of
+    three spaces, an indented comment of 26 characters and a comment of 124
+    characters."""
+    lines = []
+    k = 0
+    while sum(len(line) + 2 for line in lines) < 64 * 1024 or k % 4:
+        kind = k % 4
+        if kind == 0:
+            lines.append(b"")
+        elif kind == 1:
+            lines.append(b"   ")
+        elif kind == 2:
+            lines.append(b"    " + comment(filler(20, k)))
+        else:
+            lines.append(comment(filler(122, k)))
+        k += 1
+    return CRLF.join(lines) + CRLF
+
+
+def write_around(out, megabytes, block):
+    """`largest`, with ~MB of `block` repeated before, between and after its
+    three pieces."""
     parts = largest_parts()
-    # The comment lines go before, between and after the three pieces.
     share = max(1, (megabytes * MIB) // (len(block) * (len(parts) + 1)))
     for part in parts:
         out.write(block * share)
         write_lines(out, part)
     out.write(block * share)
+
+
+def write_comments(out, megabytes):
+    write_around(out, megabytes, comment_block())
+
+
+def write_short(out, megabytes):
+    write_around(out, megabytes, short_block())
 
 
 def write_oneline(out, megabytes):
@@ -175,7 +208,7 @@ def write_oneline(out, megabytes):
 
 
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("largest", "stdin", "comments", "oneline"):
+    if len(argv) < 3 or argv[1] not in ("largest", "stdin", "comments", "short", "oneline"):
         sys.stderr.write(__doc__)
         return 2
     kind, path = argv[1], argv[2]
@@ -187,6 +220,8 @@ def main(argv):
             write_largest(out)
         elif kind == "comments":
             write_comments(out, int(argv[3]) if len(argv) > 3 else 100)
+        elif kind == "short":
+            write_short(out, int(argv[3]) if len(argv) > 3 else 100)
         else:
             write_oneline(out, int(argv[3]) if len(argv) > 3 else 1024)
     return 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures kbc beside the I/O floor: `cat FILE >/dev/null` and `wc -l FILE`
-# on the same file, for the four workloads below, in one run. Prints a
+# on the same file, for the five workloads below, in one run. Prints a
 # Markdown report: medians, the ratio kbc/floor against its target, and the
 # peak resident memory of each command.
 #
@@ -12,12 +12,13 @@
 # 20), SMALL_RUNS (on the small ones, which take milliseconds and need more
 # runs for a steady median, default 200), WARMUP (default 3),
 # COMMENT_MB (workload 2, default 100), ONELINE_MB (workload 3, default 1024),
-# REPORT (also write the report to this file).
+# SHORT_MB (workload 5, default 100), REPORT (also write the report to this
+# file).
 #
 # Needs hyperfine, GNU time and python3 (Debian packages):
 #   apt-get update && apt-get install -y hyperfine time python3
 #
-# The sources are generated into a fresh temporary directory (about 1.2 GB
+# The sources are generated into a fresh temporary directory (about 1.3 GB
 # with the defaults), which is removed at the end. Timings are of warm
 # runs: after the warm-up every file is in the page cache, so the floor is
 # the cost of starting a process and copying the file out of the cache.
@@ -33,6 +34,7 @@ small_runs=${SMALL_RUNS:-200}
 warmup=${WARMUP:-3}
 comment_mb=${COMMENT_MB:-100}
 oneline_mb=${ONELINE_MB:-1024}
+short_mb=${SHORT_MB:-100}
 
 missing=()
 command -v hyperfine >/dev/null || missing+=(hyperfine)
@@ -59,8 +61,9 @@ python3 "$bench_dir/make_sources.py" largest largest.kb
 python3 "$bench_dir/make_sources.py" stdin stdin.kb
 python3 "$bench_dir/make_sources.py" comments comments.kb "$comment_mb"
 python3 "$bench_dir/make_sources.py" oneline oneline.kb "$oneline_mb"
+python3 "$bench_dir/make_sources.py" short short.kb "$short_mb"
 
-# Every workload must compile cleanly, and the three that hold the same
+# Every workload must compile cleanly, and the four that hold the same
 # base must give the same compiled base: a benchmark of a failing or wrong
 # compilation would measure nothing.
 check() {  # check EXPECTED_OUTPUT COMMAND...
@@ -72,18 +75,37 @@ check() {  # check EXPECTED_OUTPUT COMMAND...
     exit 1
   fi
 }
+kbc_from_pipe() {  # kbc_from_pipe FILE: FILE through a pipe into kbc's standard input
+  cat "$1" | "$kbc"
+}
 echo "checking the compiled bases ..." >&2
 check "" "$kbc" largest.kb
 check "" "$kbc" comments.kb
+check "" "$kbc" short.kb
 check $'Varovani : V bazi nejsou zadne cile\r' "$kbc" oneline.kb
-check "Zadej jmeno vstupniho souboru :" "$kbc" <stdin.kb
+check "Zadej jmeno vstupniho souboru :" kbc_from_pipe stdin.kb
 cmp largest.bz comments.bz
+cmp largest.bz short.bz
 cmp largest.bz .bz
 
-# One hyperfine run per workload, kbc first, then the floor. Workloads 1 to
-# 3 run without a shell (hyperfine sends standard output to /dev/null);
-# workload 4 needs one for its input redirection, so its floor runs in the
-# same shell, and hyperfine subtracts the shell's own start-up from both.
+# Every timed run replaces an existing compiled base, the common case of
+# compiling a source again: the checks above have just left one for each
+# workload (largest.bz, comments.bz, short.bz, oneline.bz and .bz for
+# standard input), and the warm-up runs write it again before the timed
+# runs. So kbc always takes the path of a plain file with one name, which
+# it replaces by writing a new file and renaming it over the older one.
+for base in largest.bz comments.bz short.bz oneline.bz .bz; do
+  if [ ! -f "$base" ] || [ -L "$base" ] || [ "$(stat -c %h "$base")" -ne 1 ]; then
+    echo "no plain compiled base $base to replace" >&2
+    exit 1
+  fi
+done
+
+# One hyperfine run per workload, kbc first, then the floor. Workloads 1, 2,
+# 3 and 5 run without a shell (hyperfine sends standard output to
+# /dev/null). Workload 4 is a pipeline, `cat` feeding the source into kbc's
+# standard input, against the same pipeline into a second `cat`: both run
+# in hyperfine's shell, which subtracts the shell's own start-up from both.
 measure() {  # measure NAME RUNS SHELL_MODE COMMAND...
   local name=$1 count=$2 mode=$3
   shift 3
@@ -96,37 +118,42 @@ measure() {  # measure NAME RUNS SHELL_MODE COMMAND...
 measure largest "$small_runs" none "$kbc largest.kb" "cat largest.kb" "wc -l largest.kb"
 measure comments "$runs" none "$kbc comments.kb" "cat comments.kb" "wc -l comments.kb"
 measure oneline "$runs" none "$kbc oneline.kb" "cat oneline.kb" "wc -l oneline.kb"
-measure stdin "$small_runs" shell "$kbc <stdin.kb >/dev/null" "cat stdin.kb >/dev/null" \
-  "wc -l stdin.kb >/dev/null"
+measure stdin "$small_runs" shell "cat stdin.kb | $kbc >/dev/null" "cat stdin.kb | cat >/dev/null"
+measure short "$runs" none "$kbc short.kb" "cat short.kb" "wc -l short.kb"
 
 # Peak resident memory of ten runs of each command, run straight under GNU
-# time (no shell, whose own memory would be counted).
-peak_rss() {  # peak_rss WORKLOAD LABEL INPUT COMMAND...
-  local workload=$1 label=$2 input=$3 i
+# time (no shell, whose own memory would be counted). With a PIPE file the
+# command reads it from a pipe, fed by a `cat` that is not measured.
+peak_rss() {  # peak_rss WORKLOAD LABEL PIPE COMMAND... (PIPE: a file, or - for none)
+  local workload=$1 label=$2 pipe=$3 i
   shift 3
   for i in 1 2 3 4 5 6 7 8 9 10; do
-    /usr/bin/time -f "%M" -o rss.tmp "$@" <"$input" >/dev/null
+    if [ "$pipe" = - ]; then
+      /usr/bin/time -f "%M" -o rss.tmp "$@" </dev/null >/dev/null
+    else
+      cat "$pipe" | /usr/bin/time -f "%M" -o rss.tmp "$@" >/dev/null
+    fi
     printf '%s\t%s\t%s\n' "$workload" "$label" "$(cat rss.tmp)" >>rss.tsv
   done
 }
 echo "measuring peak memory ..." >&2
 : >rss.tsv
-for w in largest comments oneline; do
-  peak_rss $w kbc /dev/null "$kbc" $w.kb
-  peak_rss $w cat /dev/null cat $w.kb
-  peak_rss $w wc /dev/null wc -l $w.kb
+for w in largest comments oneline short; do
+  peak_rss $w kbc - "$kbc" $w.kb
+  peak_rss $w cat - cat $w.kb
+  peak_rss $w wc - wc -l $w.kb
 done
 peak_rss stdin kbc stdin.kb "$kbc"
-peak_rss stdin cat /dev/null cat stdin.kb
-peak_rss stdin wc /dev/null wc -l stdin.kb
+peak_rss stdin cat stdin.kb cat
 
 describe_host() {
   echo "- kbc: \`${kbc#"$repo_dir"/}\`; timed runs per command: $small_runs on (1) and (4)," \
-    "$runs on (2) and (3), each after $warmup warm-up runs"
+    "$runs on (2), (3) and (5), each after $warmup warm-up runs"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
   echo "- $(uname -sr), $(hyperfine --version), $(cat --version | head -1)"
   echo "- sizes: largest.kb $(stat -c %s largest.kb) B, comments.kb $(stat -c %s comments.kb) B," \
-    "oneline.kb $(stat -c %s oneline.kb) B, stdin.kb $(stat -c %s stdin.kb) B"
+    "oneline.kb $(stat -c %s oneline.kb) B, stdin.kb $(stat -c %s stdin.kb) B," \
+    "short.kb $(stat -c %s short.kb) B ($(wc -l <short.kb) lines)"
 }
 
 report=$(describe_host; python3 "$bench_dir/report.py" "$work")
