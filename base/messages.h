@@ -45,4 +45,18 @@ inline constexpr std::string_view kInNoRuleSuffix = " neni v zadnem pravidle!";
 inline constexpr std::string_view kOutputFilePrefix = "Vystupni soubor ";
 inline constexpr std::string_view kWouldOverwriteSuffix = " by prepsal zdrojovy soubor";
 
+// Notes on standard error: the traps of the rules of names and line ends.
+inline constexpr std::string_view kNotePrefix = "Poznamka : ";
+inline constexpr std::string_view kNoteFile = "Soubor ";
+inline constexpr std::string_view kNoteStandardInput = "Standardni vstup";
+inline constexpr std::string_view kNoteUnixLineEnds =
+    " ma unixove konce radku (LF bez CR) a cte se jako jeden radek; preved ho prikazem unix2dos";
+inline constexpr std::string_view kNoteDotInPath =
+    "Prvni tecka jmena je v ceste nebo na zacatku jmena souboru; prelozena baze se zapise do souboru ";
+inline constexpr std::string_view kNoteSourceCut = "Jmeno zdrojoveho souboru je delsi nez 79 znaku; cte se soubor ";
+inline constexpr std::string_view kNoteOutputCut = "Jmeno prelozene baze je delsi nez 79 znaku; zapise se do souboru ";
+inline constexpr std::string_view kNoteIgnoredArguments = "Preklada se jen prvni argument; ostatni se prehlizeji: ";
+inline constexpr std::string_view kNoteAnswerWithoutCr =
+    "Odpoved skoncila koncem vstupu bez CR LF; odpoved musi koncit znaky CR LF";
+
 }  // namespace msg

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "text/fixed_text.h"
 
@@ -11,8 +12,11 @@
 /// itself is left as it is.
 void CompileLine(std::string_view line);
 
-/// The first argument as the command line is read here: arguments are
+/// The words of the command line as it is read here: arguments are
 /// separated by any bytes of code 32 or less, quotes mean nothing.
+std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv);
+
+/// The first of those words, the name of the source; none without one.
 std::optional<std::string_view> FirstArgument(int argc, const char* const* argv);
 
 /// Runs one compilation and returns its exit status (0, 1, or 5 for a

@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/tables.h"
 #include "driver/driver.h"
+#include "driver/notes.h"
+#include "driver/usage.h"
 #include "output/compiled_base.h"
 #include "text/console.h"
 #include "text/file_name.h"
@@ -26,7 +30,10 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 void ReadSourceNameAtPrompt() {
   WritePrompt(msg::kPrompt);
   StartReading(reader, STDIN_FILENO, IoOperation::ReadAnswer);
-  ReadLine(reader, compileState.sourceName);
+  bool ended = ReadLine(reader, compileState.sourceName);
+  // At a terminal the Enter key ends the answer; from a pipe or a file it
+  // must end with CR LF.
+  if (!ended && !reader.lfEndsLine) NoteAnswerWithoutLineEnd();
 }
 
 // Opens the source, or keeps reading standard input for an empty name.
@@ -44,6 +51,8 @@ int OpenSource(FileIdentity& identity) {
     StartReading(reader, fd, IoOperation::ReadSource);
   }
   identity = {info.st_dev, info.st_ino};
+  NoteSourceName(compileState.sourceName);
+  if (FirstLineHoldsLf(reader)) NoteUnixLineEnds(compileState.sourceName);
   return fd;
 }
 
@@ -62,6 +71,20 @@ void CompileSource() {
   }
 }
 
+// The words after the first, side by side, as far as a note line holds
+// them.
+std::string IgnoredWords(int argc, const char* const* argv) {
+  constexpr std::size_t kShown = 400;
+  std::vector<std::string_view> words = ArgumentWords(argc, argv);
+  std::string shown;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (shown.size() + words[i].size() > kShown) return shown + " ...";
+    if (!shown.empty()) shown += ' ';
+    shown += words[i];
+  }
+  return shown;
+}
+
 void ReportBadLine() {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, compileState.lineNumber).ptr;
@@ -71,24 +94,36 @@ void ReportBadLine() {
 
 }  // namespace
 
-std::optional<std::string_view> FirstArgument(int argc, const char* const* argv) {
+std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
+  std::vector<std::string_view> words;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument(argv[i]);
-    std::size_t start = 0;
-    while (start < argument.size() && IsSeparator(argument[start])) ++start;
-    if (start == argument.size()) continue;
-    std::size_t end = start;
-    while (end < argument.size() && !IsSeparator(argument[end])) ++end;
-    return argument.substr(start, end - start);
+    std::size_t end = 0;
+    for (;;) {
+      std::size_t start = end;
+      while (start < argument.size() && IsSeparator(argument[start])) ++start;
+      if (start == argument.size()) break;
+      end = start;
+      while (end < argument.size() && !IsSeparator(argument[end])) ++end;
+      words.push_back(argument.substr(start, end - start));
+    }
   }
-  return std::nullopt;
+  return words;
+}
+
+std::optional<std::string_view> FirstArgument(int argc, const char* const* argv) {
+  std::vector<std::string_view> words = ArgumentWords(argc, argv);
+  if (words.empty()) return std::nullopt;
+  return words.front();
 }
 
 int RunCompiler(int argc, const char* const* argv) {
+  if (argc > 1 && AnswerOption(argv[1])) return 0;
   ResetTables();
   reader.fd = -1;
   if (std::optional<std::string_view> name = FirstArgument(argc, argv)) {
     compileState.sourceName = *name;
+    NoteIgnoredArguments(IgnoredWords(argc, argv));
   } else {
     ReadSourceNameAtPrompt();
   }
@@ -102,6 +137,7 @@ int RunCompiler(int argc, const char* const* argv) {
     ReportBadLine();
     return 1;
   }
+  NoteOutputName(compileState.sourceName);
   // The source is read: its buffer, in memory already, holds the base.
   return WriteCompiledBase(source, reader.buffer);
 }

@@ -10,3 +10,5 @@
 void WriteConsoleLine(std::initializer_list<std::string_view> pieces);
 /// Writes `prompt` without a line end.
 void WritePrompt(std::string_view prompt);
+/// Writes the pieces as one line to standard error; never fails the run.
+void WriteNoteLine(std::initializer_list<std::string_view> pieces);

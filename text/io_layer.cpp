@@ -154,22 +154,23 @@ std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t si
 
 namespace {
 
-// Waits until a non-blocking standard output takes bytes again.
-int AwaitConsole(IoOperation operation) {
-  pollfd console = {STDOUT_FILENO, POLLOUT, 0};
+// Waits until a non-blocking console descriptor takes bytes again.
+int AwaitConsole(IoOperation operation, int fd) {
+  pollfd console = {fd, POLLOUT, 0};
   for (;;) {
     if (ioBackend.poll(operation, &console, 1, -1) >= 0) return 0;
     if (errno != EINTR) return errno;
   }
 }
 
-// Writes every byte to standard output: 0, or the errno that stopped it.
-int WriteAllToConsole(IoOperation operation, std::string_view bytes) {
+// Writes every byte to standard output (or error): 0, or the errno that
+// stopped it.
+int WriteAllToConsole(IoOperation operation, std::string_view bytes, int fd = STDOUT_FILENO) {
   while (!bytes.empty()) {
-    ssize_t written = ioBackend.write(operation, STDOUT_FILENO, bytes.data(), bytes.size());
+    ssize_t written = ioBackend.write(operation, fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (int error = AwaitConsole(operation)) return error;
+      if (int error = AwaitConsole(operation, fd)) return error;
       continue;
     }
     if (written < 0) return errno;
@@ -187,6 +188,10 @@ void WriteToConsole(IoOperation operation, std::string_view bytes) {
 
 bool TryWriteToConsole(IoOperation operation, std::string_view bytes) {
   return WriteAllToConsole(operation, bytes) == 0;
+}
+
+void TryWriteToStandardError(std::string_view bytes) {
+  WriteAllToConsole(IoOperation::WriteMessage, bytes, STDERR_FILENO);
 }
 
 int WriteWhole(IoOperation operation, int fd, std::string_view bytes) {

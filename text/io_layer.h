@@ -90,6 +90,8 @@ std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t si
 void WriteToConsole(IoOperation operation, std::string_view bytes);
 /// The same, for the failure report: true when every byte was written.
 bool TryWriteToConsole(IoOperation operation, std::string_view bytes);
+/// Writes all bytes to standard error, for a note; a failure is ignored.
+void TryWriteToStandardError(std::string_view bytes);
 void CloseFile(IoOperation operation, int fd);
 bool IsTerminal(int fd);
 

@@ -132,7 +132,7 @@ bool AtSourceEnd(LineReader& reader) {
   return !Refill(reader) || reader.buffer[reader.position] == kCtrlZ;
 }
 
-void ReadLine(LineReader& reader, Text& line) {
+bool ReadLine(LineReader& reader, Text& line) {
   line.Assign({});
   SkipPendingLf(reader);
   while (Refill(reader)) {
@@ -143,8 +143,19 @@ void ReadLine(LineReader& reader, Text& line) {
     AppendRun(reader, start, run, line);
     reader.position += run;
     if (run < available) {
+      bool atCtrlZ = reader.buffer[reader.position] == kCtrlZ;
       ConsumeLineEnd(reader);
-      return;
+      return !atCtrlZ;
     }
   }
+  return false;
+}
+
+bool FirstLineHoldsLf(LineReader& reader) {
+  if (reader.lfEndsLine) return false;
+  SkipPendingLf(reader);
+  if (!Refill(reader)) return false;
+  const char* start = reader.buffer + reader.position;
+  std::size_t run = LineCharacters(reader, start, reader.filled - reader.position);
+  return std::memchr(start, kLf, run) != nullptr;
 }

@@ -42,8 +42,16 @@ void StartReading(LineReader& reader, int fd, IoOperation readOperation);
 /// True at the physical end or before a Ctrl-Z. Waits for input if needed.
 bool AtSourceEnd(LineReader& reader);
 
-/// Reads the next line, without its line end, into `line`.
-void ReadLine(LineReader& reader, Text& line);
+/// Reads the next line, without its line end, into `line`. True when the
+/// line ended at a line end; false when the input ended it (its physical
+/// end or a Ctrl-Z).
+bool ReadLine(LineReader& reader, Text& line);
+
+/// True when the line about to be read, as far as the buffer holds it,
+/// has an LF among its characters: the mark of a file with Unix line ends,
+/// which reads as one line. Never true at a terminal, where LF ends lines.
+/// Reads if the buffer is empty.
+bool FirstLineHoldsLf(LineReader& reader);
 
 /// Skips, unread, the lines from here on that are blank or comments (as
 /// far as their first 255 characters tell) and lie whole in the buffer,

@@ -12,6 +12,9 @@ endif()
 
 file(READ "${SOURCE_DIR}/docs/kbc.1" man)
 file(READ "${SOURCE_DIR}/base/messages.h" messages)
+# A ';' would split the texts as CMake lists: both sides get a stand-in.
+string(REPLACE ";" "<semicolon>" man "${man}")
+string(REPLACE ";" "<semicolon>" messages "${messages}")
 file(READ "${SOURCE_DIR}/text/io_layer.cpp" io_layer)
 set(failures "")
 

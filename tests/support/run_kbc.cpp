@@ -61,6 +61,7 @@ KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::
   TempDir io;
   std::string inputPath = io / "stdin";
   std::string outputPath = io / "stdout";
+  std::string errorPath = io / "stderr";
   WriteFile(inputPath, request.input);
   std::vector<std::string> argv = {KBC_BINARY};
   argv.insert(argv.end(), request.args.begin(), request.args.end());
@@ -69,7 +70,9 @@ KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::
   if (pid == 0) {
     int in = open(request.stdinPath.empty() ? inputPath.c_str() : request.stdinPath.c_str(), O_RDONLY);
     int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(120);
+    int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
+    if (request.closeStandardError) close(2);
     if (!request.workDir.empty() && chdir(request.workDir.c_str()) != 0) _exit(121);
     child(argv);
     _exit(122);
@@ -77,7 +80,7 @@ KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::
   int waitStatus = 0;
   waitpid(pid, &waitStatus, 0);
   int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
-  return {ReadFile(outputPath), status};
+  return {ReadFile(outputPath), status, ReadFile(errorPath)};
 }
 
 namespace {

@@ -22,6 +22,7 @@ class TempDir {
 struct KbcRun {
   std::string output;  // standard output, byte for byte
   int status;          // the exit status, or 128 + the signal that ended it
+  std::string errors{};  // standard error, byte for byte
 };
 
 struct KbcRequest {
@@ -29,6 +30,7 @@ struct KbcRequest {
   std::string input{};              // standard input's bytes
   std::string workDir{};            // where kbc runs
   std::string stdinPath{};          // when set, this file is standard input instead
+  bool closeStandardError = false;  // run with standard error closed
 };
 
 /// Runs the built kbc and waits for it.

@@ -1,0 +1,39 @@
+#include "driver/usage.h"
+
+#include "text/console.h"
+
+namespace {
+
+constexpr std::string_view kUsage[] = {
+    "kbc - prekladac znalostni baze do prelozene baze NAME.bz",
+    "",
+    "Pouziti:",
+    "  kbc ZDROJ   prelozi ZDROJ do baze pojmenovane jako ZDROJ do prvni tecky, s .bz",
+    "  kbc         zepta se na jmeno zdroje; prazdna odpoved cte zdroj ze standardniho vstupu",
+    "  kbc --help | --version",
+    "",
+    "Zdroj musi mit konce radku CR LF (soubor s LF prevede unix2dos).",
+    "",
+    "Navratove kody:",
+    "  0     prelozena baze zapsana (s varovanimi nebo bez)",
+    "  1     chyba ve zdroji: zprava a \"Na radku c.N : RADEK\"",
+    "  5     pristup odepren, nebo by baze prepsala zdrojovy soubor",
+    "  2-162 chyba souboru nebo konzole: \"Runtime error NNN at 0000:XXXX.\"",
+    "  255   preruseno klavesami Ctrl-C",
+    "",
+    "Vse ostatni: man kbc",
+};
+
+}  // namespace
+
+bool AnswerOption(std::string_view firstArgument) {
+  if (firstArgument == "--help") {
+    for (std::string_view line : kUsage) WriteConsoleLine({line});
+    return true;
+  }
+  if (firstArgument == "--version") {
+    WriteConsoleLine({"kbc ", KBC_VERSION});
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,114 @@
+// Notes on standard error for the traps of names and line ends, and the
+// --help and --version options. A note changes nothing else: standard
+// output, the exit status and the compiled base are byte for byte what
+// they are without it, and with standard error closed as well.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_kbc.h"
+
+namespace {
+
+const std::string kSource = Crlf("A\n");
+const std::string kWarning = Crlf("Varovani : Vyrok A neni v zadnem pravidle!\n");
+const std::string kBase = Crlf("\n\n\n\n\n 0 \nS\n 1 \n 0 \n 1 \nA\n 0  0  0  0  0 \n 1 \n 0 \n");
+const std::string kPrompt = "Zadej jmeno vstupniho souboru :";
+const std::string kNote = "Poznamka : ";
+const std::string kLong77(77, 'n');
+const std::string kLongSource = "kb." + std::string(85, 't');  // read as its first 79 characters
+
+struct NoteCase {
+  const char* id;
+  std::vector<std::string> args;
+  std::string input;       // standard input
+  std::string source;      // the file written as the source, in the work directory
+  std::string sourceText;  // its bytes
+  std::string output;      // standard output
+  std::string base;        // the name of the compiled base, in the work directory
+  std::string baseText;    // its bytes
+  std::string note;        // the line on standard error, or "" for none
+};
+
+std::vector<NoteCase> Cases() {
+  const std::string lfSource = "A := Is it raining?\nB\n";
+  return {
+      {"plain name: no note", {"kb.txt"}, "", "kb.txt", kSource, kWarning, "kb.bz", kBase, ""},
+      {"in a directory: no note", {"sub/kb.txt"}, "", "sub/kb.txt", kSource, kWarning, "sub/kb.bz", kBase, ""},
+      {"two dots in the file name: no note", {"kb.tar.gz"}, "", "kb.tar.gz", kSource, kWarning, "kb.bz", kBase, ""},
+      {"./ before the name", {"./kb.txt"}, "", "kb.txt", kSource, kWarning, ".bz", kBase,
+       "Prvni tecka jmena je v ceste nebo na zacatku jmena souboru; prelozena baze se zapise do souboru .bz"},
+      {"a dot in a directory", {"v1.2/kb.txt"}, "", "v1.2/kb.txt", kSource, kWarning, "v1.bz", kBase,
+       "Prvni tecka jmena je v ceste nebo na zacatku jmena souboru; prelozena baze se zapise do souboru v1.bz"},
+      {"further arguments", {"kb.txt", "b.kb", "c.kb"}, "", "kb.txt", kSource, kWarning, "kb.bz", kBase,
+       "Preklada se jen prvni argument; ostatni se prehlizeji: b.kb c.kb"},
+      {"a space inside the first argument", {"my kb.txt"}, "", "my", kSource, kWarning, "my.bz", kBase,
+       "Preklada se jen prvni argument; ostatni se prehlizeji: kb.txt"},
+      {"Unix line ends", {"kb.txt"}, "", "kb.txt", lfSource, kWarning, "kb.bz",
+       Crlf("\n\n\n\n\n 0 \nS\n 1 \n 0 \n 1 \n") + " Is it raining?\nB\n\r\n" + Crlf(" 0  0  0  0  0 \n 1 \n 0 \n"),
+       "Soubor kb.txt ma unixove konce radku (LF bez CR) a cte se jako jeden radek; preved ho prikazem unix2dos"},
+      {"Unix line ends on standard input", {}, "\r\n" + lfSource, "", "", kPrompt + kWarning, ".bz",
+       Crlf("\n\n\n\n\n 0 \nS\n 1 \n 0 \n 1 \n") + " Is it raining?\nB\n\r\n" + Crlf(" 0  0  0  0  0 \n 1 \n 0 \n"),
+       "Standardni vstup ma unixove konce radku (LF bez CR) a cte se jako jeden radek; preved ho prikazem unix2dos"},
+      {"an answer without CR LF", {}, "kb.txt", "kb.txt", kSource, kPrompt + kWarning, "kb.bz", kBase,
+       "Odpoved skoncila koncem vstupu bez CR LF; odpoved musi koncit znaky CR LF"},
+      {"the output name cut", {kLong77}, "", kLong77, kSource, kWarning, kLong77 + ".b", kBase,
+       "Jmeno prelozene baze je delsi nez 79 znaku; zapise se do souboru " + kLong77 + ".b"},
+      {"the source name cut", {kLongSource}, "", kLongSource.substr(0, 79), kSource, kWarning, "kb.bz", kBase,
+       "Jmeno zdrojoveho souboru je delsi nez 79 znaku; cte se soubor " + kLongSource.substr(0, 79)},
+  };
+}
+
+// The source file of the case, and the directories its names need.
+void Prepare(const TempDir& dir, const NoteCase& c) {
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "v1.2").c_str(), 0755), 0);
+  if (!c.source.empty()) WriteFile(dir / c.source, c.sourceText);
+}
+
+TEST(Notes, SayWhatWentWrongAndChangeNothingElse) {
+  for (const NoteCase& c : Cases()) {
+    for (bool closed : {false, true}) {
+      SCOPED_TRACE(std::string(c.id) + (closed ? ", standard error closed" : ""));
+      TempDir dir;
+      Prepare(dir, c);
+      KbcRequest request{c.args, c.input, dir.Path()};
+      request.closeStandardError = closed;
+      KbcRun run = RunKbc(request);
+      EXPECT_EQ(run.output, c.output);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(ReadFile(dir / c.base), c.baseText);
+      EXPECT_EQ(run.errors, closed || c.note.empty() ? "" : kNote + c.note + "\r\n");
+    }
+  }
+}
+
+TEST(Options, HelpAndVersionAnswerAndEndWithZero) {
+  TempDir dir;
+  KbcRun help = RunKbc({{"--help"}, "", dir.Path()});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.starts_with("kbc - prekladac znalostni baze")) << help.output;
+  EXPECT_NE(help.output.find("man kbc\r\n"), std::string::npos);
+  KbcRun version = RunKbc({{"--version"}, "", dir.Path()});
+  EXPECT_EQ(version.output, "kbc " KBC_VERSION "\r\n");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
+}
+
+TEST(Options, OnlyTheWholeFirstArgumentIsAnOption) {
+  TempDir dir;
+  WriteFile(dir / "--help", kSource);
+  // Reached as ./--help, a file of that name is a source like any other.
+  KbcRun run = RunKbc({{"./--help"}, "", dir.Path()});
+  EXPECT_EQ(run.output, kWarning);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir / ".bz"), kBase);
+  // Anything else that starts with a dash names a source too.
+  run = RunKbc({{"-h"}, "", dir.Path()});
+  EXPECT_EQ(run.output, Crlf("Runtime error 002 at 0000:1A10.\n"));
+  EXPECT_EQ(run.status, 2);
+}
+
+}  // namespace
