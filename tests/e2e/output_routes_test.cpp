@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -351,19 +352,8 @@ TEST(OutputRoutes, ASymbolicLinkToAFifoFeedsItsReader) {
   close(in);
   close(out);
 
-  std::string got;
-  for (;;) {
-    pollfd ready = {reader, POLLIN, 0};
-    if (poll(&ready, 1, kHangGuardSeconds * 1000) != 1) {
-      ADD_FAILURE() << "kbc never wrote to the FIFO, or never closed it";
-      break;
-    }
-    char buffer[4096];
-    ssize_t length = read(reader, buffer, sizeof buffer);
-    if (length < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (length <= 0) break;
-    got.append(buffer, static_cast<std::size_t>(length));
-  }
+  // Until kbc has written the base and closed its end.
+  std::string got = ReadAtLeast(reader, SIZE_MAX);
   close(reader);
 
   EXPECT_EQ(WaitForExit(pid), 0);

@@ -90,7 +90,7 @@ std::string ReadAtLeast(int fd, std::size_t size) {
     }
     char buffer[4096];
     ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
