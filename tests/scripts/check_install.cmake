@@ -1,16 +1,25 @@
-# Installs the build tree into a fresh prefix and checks that the program
-# and the man page are where a user looks for them, and that the installed
-# kbc compiles the diagnosis example.
+# Installs the build tree into a fresh prefix and checks what lands there:
+# exactly the files of installed_files.cmake, the program, the man page
+# gzipped (gzip -9n) and formatting with man -l, the docs and examples as
+# in the repository with every relative link between them resolving to an
+# installed file, the changelog's newest entry that of VERSION; and that
+# the installed kbc compiles the diagnosis example.
 #
 #   cmake -DBUILD_DIR=build-tree -DSOURCE_DIR=source-tree -DWORK_DIR=dir
+#         -DGZIP=path/to/gzip -DVERSION=x.y.z [-DMAN=path/to/man]
 #         -P check_install.cmake
-foreach(variable BUILD_DIR SOURCE_DIR WORK_DIR)
+#
+# Without MAN (man-db not installed) the man page is not formatted.
+cmake_minimum_required(VERSION 3.25)
+foreach(variable BUILD_DIR SOURCE_DIR WORK_DIR GZIP VERSION)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_install.cmake: ${variable} is not set")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -18,14 +27,19 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${output}")
 endif()
 
-if(NOT EXISTS "${prefix}/bin/kbc")
-  message(FATAL_ERROR "bin/kbc was not installed:\n${output}")
+set(failures "")
+kbc_check_installed_files("${prefix}" "${SOURCE_DIR}" "${GZIP}" "${kbc_installed_files}" failures)
+kbc_check_markdown_links("${prefix}" "${prefix}/share/doc/kbc" failures)
+if(EXISTS "${prefix}/share/doc/kbc/changelog.gz")
+  kbc_check_changelog("${prefix}/share/doc/kbc/changelog.gz" "${GZIP}" "${VERSION}" failures)
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
-                        "${prefix}/share/man/man1/kbc.1" "${SOURCE_DIR}/docs/kbc.1"
-                RESULT_VARIABLE differs)
-if(differs)
-  message(FATAL_ERROR "share/man/man1/kbc.1 is missing or differs from docs/kbc.1:\n${output}")
+if(NOT MAN)
+  message(STATUS "man (man-db) not found: the installed man page is not formatted")
+elseif(EXISTS "${prefix}/share/man/man1/kbc.1.gz")
+  kbc_check_man_page("${MAN}" "${prefix}/share/man/man1/kbc.1.gz" failures)
+endif()
+if(failures)
+  message(FATAL_ERROR "cmake --install --prefix ${prefix}:\n${failures}")
 endif()
 
 set(examples "${SOURCE_DIR}/examples")

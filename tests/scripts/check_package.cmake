@@ -1,17 +1,26 @@
-# Builds the Debian package from the build tree, unpacks it into a
-# temporary root and runs the unpacked kbc on the examples.
+# Builds the Debian package from the build tree and checks it: cpack
+# prints no warning; the control fields are filled in; lintian finds
+# nothing but what the package overrides; unpacked, it holds exactly the
+# files of installed_files.cmake under /usr (and the lintian override of a
+# static kbc), the man page gzipped and formatting, the docs with every
+# relative link resolving to a file of the package; and the unpacked kbc
+# runs the examples as the built one does.
 #
 #   cmake -DCPACK=path/to/cpack -DBUILD_DIR=build-tree -DSOURCE_DIR=source-tree
-#         -DWORK_DIR=dir -P check_package.cmake
+#         -DWORK_DIR=dir -DGZIP=path/to/gzip -DSTATIC=ON|OFF
+#         [-DLINTIAN=path/to/lintian] [-DMAN=path/to/man] -P check_package.cmake
 #
-# Everything it makes stays inside WORK_DIR. cpack installs the project
-# from the build tree as it is; in a build that is up to date its
+# Without LINTIAN or MAN (not installed) those checks are skipped, with a
+# message. Everything it makes stays inside WORK_DIR. cpack installs the
+# project from the build tree as it is; in a build that is up to date its
 # preinstall step has nothing to rebuild.
-foreach(variable CPACK BUILD_DIR SOURCE_DIR WORK_DIR)
+cmake_minimum_required(VERSION 3.25)
+foreach(variable CPACK BUILD_DIR SOURCE_DIR WORK_DIR GZIP STATIC)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check_package.cmake: ${variable} is not set")
   endif()
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/installed_files.cmake")
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status
@@ -26,6 +35,10 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
 run("${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}/package")
+string(TOLOWER "${output}" lower)
+if(lower MATCHES "warning")
+  message(FATAL_ERROR "cpack -G DEB printed a warning:\n${output}")
+endif()
 file(GLOB debs "${WORK_DIR}/package/*.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
@@ -73,17 +86,52 @@ if(NOT field_Description MATCHES "^[^\n]+\n ")
   string(APPEND failures "Description has no extended description: ${field_Description}\n")
 endif()
 
-# The files: the program and the man page at their Debian places.
+# lintian: every tag it prints (errors, warnings, and the informational
+# ones, which include an override that no longer matches) is a failure;
+# the overridden ones it does not print. A dynamically linked kbc (a
+# developer's build, with the sanitizers say) is not built with Debian's
+# hardening flags: its hardening-* notes are shown, not failed.
+if(NOT LINTIAN)
+  message(STATUS "lintian not found (Debian: lintian): the package is not checked with it")
+else()
+  execute_process(COMMAND "${LINTIAN}" --display-info "${debs}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REGEX MATCHALL "(^|\n)[EWIXP]: [^\n]*" tags "${output}")
+  set(findings "")
+  foreach(tag IN LISTS tags)
+    string(STRIP "${tag}" tag)
+    if(NOT STATIC AND tag MATCHES "^I: kbc: hardening-")
+      message(STATUS "lintian, on a dynamically linked kbc: ${tag}")
+    else()
+      string(APPEND findings "${tag}\n")
+    endif()
+  endforeach()
+  if(findings OR NOT (status EQUAL 0 OR status EQUAL 1))
+    string(APPEND failures "lintian (${status}):\n${findings}${output}\n")
+  endif()
+endif()
+
+# The files: exactly those of an installation under /usr, with the
+# lintian override of a static kbc.
 set(root "${WORK_DIR}/root")
 run(dpkg-deb -x "${debs}" "${root}")
-if(NOT EXISTS "${root}/usr/bin/kbc")
-  string(APPEND failures "the package has no usr/bin/kbc\n")
+set(expected ${kbc_installed_files})
+if(STATIC)
+  list(APPEND expected share/lintian/overrides/kbc)
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
-                        "${root}/usr/share/man/man1/kbc.1" "${SOURCE_DIR}/docs/kbc.1"
-                RESULT_VARIABLE differs)
-if(differs)
-  string(APPEND failures "usr/share/man/man1/kbc.1 is missing or differs from docs/kbc.1\n")
+file(GLOB outside LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
+if(NOT outside STREQUAL "usr")
+  string(APPEND failures "the package installs outside /usr: ${outside}\n")
+endif()
+kbc_check_installed_files("${root}/usr" "${SOURCE_DIR}" "${GZIP}" "${expected}" failures)
+kbc_check_markdown_links("${root}" "${root}/usr/share/doc/kbc" failures)
+if(EXISTS "${root}/usr/share/doc/kbc/changelog.gz")
+  kbc_check_changelog("${root}/usr/share/doc/kbc/changelog.gz" "${GZIP}" "${field_Version}" failures)
+endif()
+if(NOT MAN)
+  message(STATUS "man (man-db) not found: the packaged man page is not formatted")
+elseif(EXISTS "${root}/usr/share/man/man1/kbc.1.gz")
+  kbc_check_man_page("${MAN}" "${root}/usr/share/man/man1/kbc.1.gz" failures)
 endif()
 if(failures)
   message(FATAL_ERROR "${debs}:\n${failures}")
