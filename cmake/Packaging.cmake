@@ -5,10 +5,11 @@
 #   cd build && cpack --config CPackSourceConfig.cmake   makes kbc-VERSION-Source.tar.gz
 #
 # Under a prefix (/usr in the package):
-#   bin/kbc
-#   share/man/man1/kbc.1.gz               docs/kbc.1, gzip -9n
+#   bin/kbc, bin/kbc-show
+#   share/man/man1/kbc.1.gz, kbc-show.1.gz   docs/kbc.1, docs/kbc-show.1, gzip -9n
 #   share/doc/kbc/copyright, changelog.gz  from cmake/debian
-#   share/doc/kbc/docs/*.md               docs/language.md, docs/compiled-base.md
+#   share/doc/kbc/docs/                   docs/language.md, docs/compiled-base.md,
+#                                         docs/kbc-show.md and its picture
 #   share/doc/kbc/examples/               examples/README.md, the sources and expected files
 # The docs and the examples keep their places relative to each other as in
 # the repository, so the links between them hold in both. The package adds
@@ -21,7 +22,7 @@ include(GNUInstallDirs)
 find_program(KBC_GZIP gzip REQUIRED)
 set(kbc_gzip_script ${CMAKE_CURRENT_LIST_DIR}/GzipFile.cmake)
 set(kbc_debian_dir ${CMAKE_CURRENT_LIST_DIR}/debian)
-foreach(pair "docs/kbc.1:kbc.1.gz" "cmake/debian/changelog:changelog.gz")
+foreach(pair "docs/kbc.1:kbc.1.gz" "docs/kbc-show.1:kbc-show.1.gz" "cmake/debian/changelog:changelog.gz")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 input)
   list(GET pair 1 output)
@@ -34,28 +35,33 @@ foreach(pair "docs/kbc.1:kbc.1.gz" "cmake/debian/changelog:changelog.gz")
     VERBATIM)
 endforeach()
 add_custom_target(compressed_docs ALL
-  DEPENDS ${PROJECT_BINARY_DIR}/kbc.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+  DEPENDS ${PROJECT_BINARY_DIR}/kbc.1.gz ${PROJECT_BINARY_DIR}/kbc-show.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
 
-install(TARGETS kbc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kbc kbc-show RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cmake --install --strip, and the package) also drops
 # the compilers' .comment section, as Debian's own packages do.
 if(CMAKE_OBJCOPY)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kbc>\"
-                      RESULT_VARIABLE kbc_objcopy_status)
-      if(NOT kbc_objcopy_status EQUAL 0)
-        message(FATAL_ERROR \"objcopy --remove-section=.comment failed: \${kbc_objcopy_status}\")
-      endif()
-    endif()")
+  foreach(program kbc kbc-show)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${program}>\"
+                        RESULT_VARIABLE kbc_objcopy_status)
+        if(NOT kbc_objcopy_status EQUAL 0)
+          message(FATAL_ERROR \"objcopy --remove-section=.comment failed: \${kbc_objcopy_status}\")
+        endif()
+      endif()")
+  endforeach()
 endif()
-install(FILES ${PROJECT_BINARY_DIR}/kbc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/kbc.1.gz ${PROJECT_BINARY_DIR}/kbc-show.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${kbc_debian_dir}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
           ${PROJECT_SOURCE_DIR}/docs/language.md
           ${PROJECT_SOURCE_DIR}/docs/compiled-base.md
+          ${PROJECT_SOURCE_DIR}/docs/kbc-show.md
+          ${PROJECT_SOURCE_DIR}/docs/diagnosis-network.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/README.md

@@ -6,12 +6,23 @@
 #    under EXIT STATUS.
 #
 #   cmake -DSOURCE_DIR=top-level-source-dir -P check_docs.cmake
+#
+# With -DMAN_PAGE=docs/kbc-show.1 -DMESSAGES=show/show_messages.h (both
+# relative to SOURCE_DIR) it checks only that every message of that header
+# appears in that page.
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_docs.cmake: SOURCE_DIR is not set")
 endif()
+set(messages_only FALSE)
+if(DEFINED MAN_PAGE)
+  set(messages_only TRUE)
+else()
+  set(MAN_PAGE docs/kbc.1)
+  set(MESSAGES base/messages.h)
+endif()
 
-file(READ "${SOURCE_DIR}/docs/kbc.1" man)
-file(READ "${SOURCE_DIR}/base/messages.h" messages)
+file(READ "${SOURCE_DIR}/${MAN_PAGE}" man)
+file(READ "${SOURCE_DIR}/${MESSAGES}" messages)
 # A ';' would split the texts as CMake lists: both sides get a stand-in.
 string(REPLACE ";" "<semicolon>" man "${man}")
 string(REPLACE ";" "<semicolon>" messages "${messages}")
@@ -22,16 +33,22 @@ set(failures "")
 string(REGEX MATCHALL "constexpr std::string_view k[A-Za-z]+ *=[ \n]*\"[^\"]*\"" constants "${messages}")
 list(LENGTH constants count)
 if(count LESS 20)
-  string(APPEND failures "found only ${count} messages in base/messages.h\n")
+  string(APPEND failures "found only ${count} messages in ${MESSAGES}\n")
 endif()
 foreach(constant IN LISTS constants)
   string(REGEX REPLACE ".*std::string_view (k[A-Za-z]+).*" "\\1" name "${constant}")
   string(REGEX REPLACE "[^\"]*\"([^\"]*)\"" "\\1" text "${constant}")
   string(FIND "${man}" "${text}" at)
   if(at EQUAL -1)
-    string(APPEND failures "docs/kbc.1 lacks the message ${name}: \"${text}\"\n")
+    string(APPEND failures "${MAN_PAGE} lacks the message ${name}: \"${text}\"\n")
   endif()
 endforeach()
+if(messages_only)
+  if(failures)
+    message(FATAL_ERROR "${failures}")
+  endif()
+  return()
+endif()
 
 # Code locations: the table of the I/O layer against the man page's list,
 # whose entries are the lines ".B XXXX" of four hexadecimal digits.

@@ -131,7 +131,9 @@ endif()
 if(NOT MAN)
   message(STATUS "man (man-db) not found: the packaged man page is not formatted")
 elseif(EXISTS "${root}/usr/share/man/man1/kbc.1.gz")
-  kbc_check_man_page("${MAN}" "${root}/usr/share/man/man1/kbc.1.gz" failures)
+  foreach(page kbc kbc-show)
+    kbc_check_man_page("${MAN}" "${root}/usr/share/man/man1/${page}.1.gz" failures)
+  endforeach()
 endif()
 if(failures)
   message(FATAL_ERROR "${debs}:\n${failures}")
@@ -148,3 +150,8 @@ run("${CMAKE_COMMAND}" -DKBC=${root}/usr/bin/kbc -DSOURCE=${examples}/mistake.kb
     -DWORK_DIR=${WORK_DIR}/mistake -DEXPECTED_STATUS=1
     -DEXPECTED_OUT=${examples}/mistake.out.expected
     -P "${CMAKE_CURRENT_LIST_DIR}/run_example.cmake")
+# The unpacked kbc-show takes the example's compiled base as a good one.
+run("${root}/usr/bin/kbc-show" --check "${examples}/diagnosis.bz.expected")
+if(NOT output STREQUAL "")
+  message(FATAL_ERROR "kbc-show --check printed for a good base:\n${output}")
+endif()

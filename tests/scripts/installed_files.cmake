@@ -7,11 +7,15 @@ cmake_policy(VERSION 3.25)
 # The files under the prefix, relative to it.
 set(kbc_installed_files
   bin/kbc
+  bin/kbc-show
   share/man/man1/kbc.1.gz
+  share/man/man1/kbc-show.1.gz
   share/doc/kbc/copyright
   share/doc/kbc/changelog.gz
   share/doc/kbc/docs/language.md
   share/doc/kbc/docs/compiled-base.md
+  share/doc/kbc/docs/kbc-show.md
+  share/doc/kbc/docs/diagnosis-network.svg
   share/doc/kbc/examples/README.md
   share/doc/kbc/examples/diagnosis.kb
   share/doc/kbc/examples/diagnosis.bz.expected
@@ -23,6 +27,8 @@ set(kbc_installed_copies
   share/doc/kbc/copyright=cmake/debian/copyright
   share/doc/kbc/docs/language.md=docs/language.md
   share/doc/kbc/docs/compiled-base.md=docs/compiled-base.md
+  share/doc/kbc/docs/kbc-show.md=docs/kbc-show.md
+  share/doc/kbc/docs/diagnosis-network.svg=docs/diagnosis-network.svg
   share/doc/kbc/examples/README.md=examples/README.md
   share/doc/kbc/examples/diagnosis.kb=examples/diagnosis.kb
   share/doc/kbc/examples/diagnosis.bz.expected=examples/diagnosis.bz.expected
@@ -32,6 +38,7 @@ set(kbc_installed_copies
 # The compressed ones, the same way.
 set(kbc_installed_gzipped
   share/man/man1/kbc.1.gz=docs/kbc.1
+  share/man/man1/kbc-show.1.gz=docs/kbc-show.1
   share/doc/kbc/changelog.gz=cmake/debian/changelog)
 
 # The files under PREFIX are exactly EXPECTED (relative paths), and the
@@ -108,7 +115,7 @@ function(kbc_check_man_page man page kbc_failures)
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
     string(APPEND ${kbc_failures} "man -l ${page} (${status}):\n${errors}\n")
-  elseif(NOT output MATCHES "NAME\n +kbc ")
+  elseif(NOT output MATCHES "NAME\n +kbc(-show)? ")
     string(APPEND ${kbc_failures} "man -l ${page} gives no NAME section:\n${output}\n")
   endif()
   set(${kbc_failures} "${${kbc_failures}}" PARENT_SCOPE)

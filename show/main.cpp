@@ -1,0 +1,10 @@
+// kbc-show: reads a compiled base back: checks it, recovers its source,
+// draws its network.
+#include "driver/process_setup.h"
+#include "show/run_show.h"
+
+int main(int argc, char** argv) {
+  ReserveStandardDescriptors();
+  InstallSignalHandlers();
+  return RunShow(argc, argv);
+}

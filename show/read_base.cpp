@@ -1,0 +1,282 @@
+#include "show/read_base.h"
+
+#include <array>
+#include <limits>
+
+#include "base/tables.h"
+#include "show/show_messages.h"
+
+namespace {
+
+// The base, line by line: each ends with CR LF (an LF alone belongs to a
+// text, where it may stand).
+struct Lines {
+  std::string_view rest;
+  std::uint64_t number = 0;  // of the line last taken
+};
+
+bool NextLine(Lines& lines, std::string_view& line) {
+  ++lines.number;
+  std::size_t end = lines.rest.find("\r\n");
+  if (end == std::string_view::npos) return false;
+  line = lines.rest.substr(0, end);
+  lines.rest.remove_prefix(end + 2);
+  return true;
+}
+
+// The reading of one base: where it stands, and the first problem.
+struct Reading {
+  Lines lines;
+  BaseProblem& problem;
+};
+
+bool Fail(Reading& reading, std::string_view expected, std::string_view detail = {}) {
+  reading.problem.line = reading.lines.number;
+  reading.problem.expected = std::string(expected) + std::string(detail);
+  return false;
+}
+
+std::string Decimal(long value) { return std::to_string(value); }
+
+// The numbers of a line as kbc writes them: each between two spaces of its
+// own, decimal, no leading zero, a '-' only where `signedValues` allows.
+template <std::size_t Count>
+bool ParseNumbers(std::string_view line, bool signedValues, std::array<long, Count>& values) {
+  for (long& value : values) {
+    if (line.empty() || line.front() != ' ') return false;
+    line.remove_prefix(1);
+    bool negative = signedValues && !line.empty() && line.front() == '-';
+    if (negative) line.remove_prefix(1);
+    std::size_t digits = 0;
+    long magnitude = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9' && digits < 6) {
+      magnitude = magnitude * 10 + (line[digits] - '0');
+      ++digits;
+    }
+    if (digits == 0 || (digits > 1 && line[0] == '0') || (negative && magnitude == 0)) return false;
+    line.remove_prefix(digits);
+    if (line.empty() || line.front() != ' ') return false;
+    line.remove_prefix(1);
+    value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int16_t>::max() || value < std::numeric_limits<std::int16_t>::min()) {
+      return false;
+    }
+  }
+  return line.empty();
+}
+
+// One line of numbers; fails with `expected` unless it is well formed and
+// each value lies within [low, high].
+template <std::size_t Count>
+bool ReadNumberLine(Reading& reading, std::string_view expected, bool signedValues, long low, long high,
+                    std::array<long, Count>& values) {
+  std::string_view line;
+  if (!NextLine(reading.lines, line) || !ParseNumbers(line, signedValues, values)) return Fail(reading, expected);
+  for (long value : values) {
+    if (value < low || value > high) return Fail(reading, expected);
+  }
+  return true;
+}
+
+bool ReadCount(Reading& reading, std::string_view expected, long high, long& count) {
+  std::array<long, 1> value{};
+  if (!ReadNumberLine(reading, expected, false, 0, high, value)) return false;
+  count = value[0];
+  return true;
+}
+
+// Five empty lines, the weight range, the letter S and the three counts.
+bool ReadHeader(Reading& reading, long& goalCount) {
+  std::string_view line;
+  for (int i = 0; i < 5; ++i) {
+    if (!NextLine(reading.lines, line) || !line.empty()) return Fail(reading, show_msg::kEmptyLine);
+  }
+  long weightRange = 0;
+  long statements = 0;
+  long rules = 0;
+  if (!ReadCount(reading, show_msg::kWeightRange, 255, weightRange)) return false;
+  if (!NextLine(reading.lines, line) || line != "S") return Fail(reading, show_msg::kMarker);
+  if (!ReadCount(reading, show_msg::kStatementCount, kMaxStatements, statements)) return false;
+  if (!ReadCount(reading, show_msg::kRuleCount, kMaxRules, rules)) return false;
+  if (!ReadCount(reading, show_msg::kGoalCount, statements, goalCount)) return false;
+  compileState.maxWeight = static_cast<std::uint8_t>(weightRange);
+  compileState.statementCount = static_cast<std::uint8_t>(statements);
+  compileState.ruleCount = static_cast<std::uint16_t>(rules);
+  compileState.goalCount = static_cast<std::uint8_t>(goalCount);
+  if (rules > 0 && weightRange == 0) {
+    constexpr std::uint64_t kWeightRangeLine = 6;
+    reading.problem.line = kWeightRangeLine;
+    reading.problem.expected = show_msg::kNoWeightRange;
+    return false;
+  }
+  return true;
+}
+
+bool IsNameText(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    bool nameCharacter = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!nameCharacter) return false;
+  }
+  return true;
+}
+
+// A text came either after ":=" in a line of at most 255 characters, so
+// after a name of one character at least, or from a name written alone.
+bool ReadTexts(Reading& reading) {
+  constexpr std::size_t kLongestDeclaredText = Text::kCapacity - 3;  // "A:=" before it
+  for (int i = 1; i <= compileState.statementCount; ++i) {
+    std::string_view line;
+    if (!NextLine(reading.lines, line)) return Fail(reading, show_msg::kText);
+    if (line.find(';') != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutSemicolon);
+    if (line.size() > Text::kCapacity || (line.size() > kLongestDeclaredText && !IsNameText(line))) {
+      return Fail(reading, show_msg::kTextLength);
+    }
+    statementTable[i] = Statement{};
+    statementTable[i].text = line;
+    statementTable[i].isGoal = true;
+  }
+  return true;
+}
+
+bool ReadRule(Reading& reading, Rule& rule) {
+  const long statements = compileState.statementCount;
+  std::array<long, 1> context{};
+  if (!ReadNumberLine(reading, show_msg::kContext, true, -statements, statements, context)) return false;
+  std::array<long, kMaxPremises> premises{};
+  if (!ReadNumberLine(reading, show_msg::kPremises, true, -statements, statements, premises)) return false;
+  bool filled = true;
+  for (std::size_t slot = 0; slot < premises.size(); ++slot) {
+    if (premises[slot] == 0) filled = false;
+    // Filled from the first slot, the first always.
+    if (premises[slot] != 0 && !filled) return Fail(reading, show_msg::kPremises);
+    if (slot == 0 && premises[slot] == 0) return Fail(reading, show_msg::kPremises);
+  }
+  std::array<long, 3> last{};  // conclusion, weight, next rule
+  if (!ReadNumberLine(reading, show_msg::kConclusion, true, std::numeric_limits<std::int16_t>::min(),
+                      std::numeric_limits<std::int16_t>::max(), last)) {
+    return false;
+  }
+  if (last[0] < 1 || last[0] > statements) return Fail(reading, show_msg::kConclusion);
+  if (last[1] < -compileState.maxWeight || last[1] > compileState.maxWeight) return Fail(reading, show_msg::kWeight);
+  rule.context = static_cast<StatementRef>(context[0]);
+  for (std::size_t slot = 0; slot < premises.size(); ++slot) rule.premises[slot] = static_cast<StatementRef>(premises[slot]);
+  rule.conclusion = static_cast<std::int16_t>(last[0]);
+  rule.weight = static_cast<std::int16_t>(last[1]);
+  rule.nextRule = static_cast<std::int16_t>(last[2]);
+  return true;
+}
+
+// The chain of rules with one conclusion runs in source order: each rule's
+// next is the next rule, in order, with the same conclusion, else 0.
+long NextRuleWithConclusion(int rule) {
+  for (int later = rule + 1; later <= compileState.ruleCount; ++later) {
+    if (ruleTable[later].conclusion == ruleTable[rule].conclusion) return later;
+  }
+  return 0;
+}
+
+void MarkUsedStatements(const Rule& rule) {
+  if (rule.context != 0) statementTable[rule.context < 0 ? -rule.context : rule.context].isGoal = false;
+  for (StatementRef premise : rule.premises) {
+    if (premise != 0) statementTable[premise < 0 ? -premise : premise].isGoal = false;
+  }
+}
+
+bool ReadRules(Reading& reading) {
+  for (int i = 1; i <= compileState.ruleCount; ++i) {
+    ruleTable[i] = Rule{};
+    if (!ReadRule(reading, ruleTable[i])) return false;
+    MarkUsedStatements(ruleTable[i]);
+  }
+  // The next-rule numbers, checked once every conclusion is known; the
+  // problem names the third line of the rule.
+  std::uint64_t rulesStart = reading.lines.number - 3 * static_cast<std::uint64_t>(compileState.ruleCount);
+  for (int i = 1; i <= compileState.ruleCount; ++i) {
+    long next = NextRuleWithConclusion(i);
+    if (ruleTable[i].nextRule != next) {
+      reading.lines.number = rulesStart + 3 * static_cast<std::uint64_t>(i);
+      return Fail(reading, show_msg::kNextRule, Decimal(next));
+    }
+  }
+  return true;
+}
+
+bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
+
+// The first rule and the count of rules that conclude statement `number`.
+void RulesConcluding(int number, long& first, long& count) {
+  first = 0;
+  count = 0;
+  for (int i = 1; i <= compileState.ruleCount; ++i) {
+    if (ruleTable[i].conclusion != number) continue;
+    if (first == 0) first = i;
+    ++count;
+  }
+}
+
+bool ReadStatementNumbers(Reading& reading) {
+  const long low = std::numeric_limits<std::int16_t>::min();
+  const long high = std::numeric_limits<std::int16_t>::max();
+  for (int i = 1; i <= compileState.statementCount; ++i) {
+    std::array<long, 5> numbers{};
+    if (!ReadNumberLine(reading, show_msg::kStatementNumbers, true, low, high, numbers)) return false;
+    Statement& s = statementTable[i];
+    long first = 0;
+    long count = 0;
+    RulesConcluding(i, first, count);
+    if (numbers[0] != first) return Fail(reading, show_msg::kFirstRule, Decimal(first));
+    if (numbers[1] != count) return Fail(reading, show_msg::kConcludingRules, Decimal(count));
+    s.firstRule = static_cast<std::int16_t>(numbers[0]);
+    s.concludingRules = static_cast<std::int16_t>(numbers[1]);
+    s.group = static_cast<std::int16_t>(numbers[2]);
+    s.lowerBound = static_cast<std::int16_t>(numbers[3]);
+    s.upperBound = static_cast<std::int16_t>(numbers[4]);
+    // The last rule of the chain, as the compiler keeps it.
+    for (int rule = s.firstRule; rule != 0; rule = ruleTable[rule].nextRule) s.lastRule = static_cast<std::uint16_t>(rule);
+    if ((s.group > 0 && IsNumeric(s)) || (s.group < 0 && !IsNumeric(s))) return Fail(reading, show_msg::kGroup);
+    if (s.group > compileState.lastPlainGroup) compileState.lastPlainGroup = s.group;
+    if (s.group < compileState.lastNumericGroup) compileState.lastNumericGroup = s.group;
+  }
+  return true;
+}
+
+// Exactly the statements that no rule uses as a premise or context, in
+// order, then the end line.
+bool ReadGoals(Reading& reading, long goalCount, std::uint64_t goalCountLine) {
+  long goals = 0;
+  for (int i = 1; i <= compileState.statementCount; ++i) goals += statementTable[i].isGoal ? 1 : 0;
+  if (goals != goalCount) {
+    reading.problem.line = goalCountLine;
+    reading.problem.expected = std::string(show_msg::kGoalCountOfRules) + Decimal(goals);
+    return false;
+  }
+  for (int i = 1; i <= compileState.statementCount; ++i) {
+    if (!statementTable[i].isGoal) continue;
+    std::array<long, 1> goal{};
+    if (!ReadNumberLine(reading, show_msg::kGoal, false, i, i, goal)) {
+      reading.problem.expected += Decimal(i);
+      return false;
+    }
+  }
+  std::array<long, 1> end{};
+  if (!ReadNumberLine(reading, show_msg::kGoalsEnd, false, 0, 0, end)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ReadCompiledBase(std::string_view bytes, BaseProblem& problem) {
+  ResetTables();
+  Reading reading{{bytes}, problem};
+  long goalCount = 0;
+  if (!ReadHeader(reading, goalCount)) return false;
+  std::uint64_t goalCountLine = reading.lines.number;
+  if (!ReadTexts(reading) || !ReadRules(reading) || !ReadStatementNumbers(reading)) return false;
+  if (!ReadGoals(reading, goalCount, goalCountLine)) return false;
+  if (!reading.lines.rest.empty()) {
+    ++reading.lines.number;
+    return Fail(reading, show_msg::kEndOfFile);
+  }
+  return true;
+}

@@ -1,0 +1,38 @@
+// Reads a compiled base back into the tables of the compiler, the inverse
+// of writing it, and checks as it goes that it is a base kbc could have
+// written. The checks, in the order the base is read:
+//   - the header: five empty lines, the weight range (0 to 255), "S";
+//   - the counts: statements 0 to 200, rules 0 to 300, goals 0 to the
+//     statements;
+//   - each statement's text: a line of its own, no ';' (kbc ends a line's
+//     code there), short enough for a source line;
+//   - each rule: its context 0 or a statement reference; its premises
+//     statement references filled from the first slot, at least one; its
+//     conclusion a statement; its weight within the weight range; its next
+//     rule the next one, in order, with the same conclusion;
+//   - each statement's numbers: its first rule and its count of rules
+//     those of the rules that conclude it; its group positive only for a
+//     plain statement and negative only for a numeric one;
+//   - the goals: exactly the statements that no rule uses as a premise or
+//     context, in order;
+//   - the end line " 0 ", and nothing after it.
+// Every number stands between two spaces of its own, written as kbc writes
+// it, and every line ends with CR LF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The first line of a base that is not what kbc writes, and what was
+/// expected there.
+struct BaseProblem {
+  std::uint64_t line = 0;
+  std::string expected;
+};
+
+/// Fills statementTable, ruleTable and compileState (counts, maxWeight and
+/// the group counters) from `bytes`, statement names left empty. False at
+/// the first failed check, which `problem` describes; the tables are then
+/// partly filled and meaningless.
+bool ReadCompiledBase(std::string_view bytes, BaseProblem& problem);

@@ -1,0 +1,3 @@
+#include "show/recover_source.h"
+
+std::string RecoveredSource() { return {}; }

@@ -1,0 +1,40 @@
+// Every message of kbc-show, in one place, in the voice of kbc's own
+// messages (Czech without diacritics); the man page gives each in English.
+#pragma once
+
+#include <string_view>
+
+namespace show_msg {
+
+// A base that kbc could not have written: the line, then what was expected.
+inline constexpr std::string_view kBadBasePrefix = "Chyba v prelozene bazi na radku c.";
+inline constexpr std::string_view kExpectedSeparator = " : ocekavano ";
+inline constexpr std::string_view kTooLong = "Chyba v prelozene bazi : je delsi, nez jakou kbc zapise";
+
+// What was expected, line by line.
+inline constexpr std::string_view kEmptyLine = "prazdny radek";
+inline constexpr std::string_view kWeightRange = "rozsah vah, cislo 0 az 255";
+inline constexpr std::string_view kMarker = "pismeno S";
+inline constexpr std::string_view kStatementCount = "pocet vyroku, cislo 0 az 200";
+inline constexpr std::string_view kRuleCount = "pocet pravidel, cislo 0 az 300";
+inline constexpr std::string_view kGoalCount = "pocet cilu, cislo 0 az pocet vyroku";
+inline constexpr std::string_view kGoalCountOfRules = "pocet cilu, jak vychazi z pravidel: ";
+inline constexpr std::string_view kText = "text vyroku zakonceny CR LF";
+inline constexpr std::string_view kTextWithoutSemicolon = "text vyroku bez stredniku";
+inline constexpr std::string_view kTextLength = "text vyroku nejvyse 252 znaku, nebo jmeno vyroku nejvyse 255 znaku";
+inline constexpr std::string_view kContext = "kontext pravidla: 0 nebo cislo vyroku, zaporne pro negaci";
+inline constexpr std::string_view kPremises =
+    "ctyri predpoklady pravidla: cisla vyroku, zaporna pro negaci, vyplnena od prvniho, aspon jeden";
+inline constexpr std::string_view kConclusion = "zaver, vaha a dalsi pravidlo; zaver je cislo vyroku";
+inline constexpr std::string_view kWeight = "vaha pravidla v rozsahu vah";
+inline constexpr std::string_view kNoWeightRange = "rozsah vah vetsi nez 0, kdyz jsou pravidla";
+inline constexpr std::string_view kNextRule = "dalsi pravidlo se stejnym zaverem: ";
+inline constexpr std::string_view kStatementNumbers = "pet cisel vyroku";
+inline constexpr std::string_view kFirstRule = "prvni pravidlo s timto zaverem: ";
+inline constexpr std::string_view kConcludingRules = "pocet pravidel s timto zaverem: ";
+inline constexpr std::string_view kGroup = "skupina: kladna jen u nenumerickeho, zaporna jen u numerickeho vyroku";
+inline constexpr std::string_view kGoal = "cil: vyrok ";
+inline constexpr std::string_view kGoalsEnd = "konec cilu, koncovy radek 0";
+inline constexpr std::string_view kEndOfFile = "konec souboru";
+
+}  // namespace show_msg

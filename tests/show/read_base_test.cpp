@@ -1,0 +1,121 @@
+// The reader of a compiled base: it takes back what kbc writes, and names
+// the first line of anything else with what was expected there.
+#include "show/read_base.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/tables.h"
+#include "tests/support/run_kbc.h"
+
+namespace {
+
+const std::string kWorkedExample = ReadFile(KBC_FIXTURES "/worked_example/kb.bz");
+
+// The base as its lines, without their CR LF, and back.
+std::vector<std::string> SplitLines(const std::string& base) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = base.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(base.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string base;
+  for (const std::string& line : lines) base += line + "\r\n";
+  return base;
+}
+
+TEST(ReadCompiledBase, TakesBackWhatKbcWrites) {
+  BaseProblem problem;
+  ASSERT_TRUE(ReadCompiledBase(kWorkedExample, problem)) << problem.line << ": " << problem.expected;
+  EXPECT_EQ(compileState.maxWeight, 10);
+  ASSERT_EQ(compileState.statementCount, 3);
+  ASSERT_EQ(compileState.ruleCount, 2);
+  EXPECT_EQ(statementTable[1].text.View(), " Is it raining?");
+  EXPECT_EQ(statementTable[2].text.View(), "B");
+  EXPECT_EQ(ruleTable[1].premises[1], -2);
+  EXPECT_EQ(ruleTable[1].nextRule, 2);
+  EXPECT_EQ(statementTable[3].firstRule, 1);
+  EXPECT_EQ(statementTable[3].lastRule, 2);
+  EXPECT_TRUE(statementTable[3].isGoal);
+  EXPECT_FALSE(statementTable[1].isGoal);
+  EXPECT_TRUE(ReadCompiledBase(ReadFile(KBC_EXAMPLES "/diagnosis.bz.expected"), problem)) << problem.expected;
+}
+
+struct BrokenCase {
+  const char* id;
+  int line;               // the line of the worked example changed (1 = the first), 0 for none
+  const char* becomes;    // its new text; null removes it
+  int reported;           // the line the reader names
+  const char* expected;   // what it says was expected there
+};
+
+TEST(ReadCompiledBase, NamesTheFirstLineThatKbcCouldNotHaveWritten) {
+  const BrokenCase cases[] = {
+      {"a header line not empty", 3, "x", 3, "prazdny radek"},
+      {"a leading zero", 6, " 010 ", 6, "rozsah vah, cislo 0 az 255"},
+      {"no marker", 7, "s", 7, "pismeno S"},
+      {"too many statements", 8, " 201 ", 8, "pocet vyroku, cislo 0 az 200"},
+      {"a goal count the rules contradict", 10, " 2 ", 10, "pocet cilu, jak vychazi z pravidel: 1"},
+      {"a text with a comment in it", 11, " Is it; raining?", 11, "text vyroku bez stredniku"},
+      {"a context that names no statement", 14, " 4 ", 14,
+       "kontext pravidla: 0 nebo cislo vyroku, zaporne pro negaci"},
+      {"a gap among the premises", 15, " 1  0  -2  0 ", 15,
+       "ctyri predpoklady pravidla: cisla vyroku, zaporna pro negaci, vyplnena od prvniho, aspon jeden"},
+      {"a missing space", 16, " 3 7  2 ", 16, "zaver, vaha a dalsi pravidlo; zaver je cislo vyroku"},
+      {"a weight out of range", 16, " 3  11  2 ", 16, "vaha pravidla v rozsahu vah"},
+      {"a broken chain", 16, " 3  7  0 ", 16, "dalsi pravidlo se stejnym zaverem: 2"},
+      {"a wrong first rule", 22, " 2  2  0  0  0 ", 22, "prvni pravidlo s timto zaverem: 1"},
+      {"a wrong count of rules", 22, " 1  1  0  0  0 ", 22, "pocet pravidel s timto zaverem: 2"},
+      {"a numeric group for a plain statement", 20, " 0  0  -1  0  0 ", 20,
+       "skupina: kladna jen u nenumerickeho, zaporna jen u numerickeho vyroku"},
+      {"a goal missing", 23, nullptr, 23, "cil: vyrok 3"},
+      {"no end line", 24, " 1 ", 24, "konec cilu, koncovy radek 0"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> lines = SplitLines(kWorkedExample);
+    ASSERT_EQ(lines.size(), 24u);
+    if (c.becomes == nullptr) {
+      lines.erase(lines.begin() + (c.line - 1));
+    } else {
+      lines[static_cast<std::size_t>(c.line - 1)] = c.becomes;
+    }
+    BaseProblem problem;
+    EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), problem));
+    EXPECT_EQ(problem.line, static_cast<std::uint64_t>(c.reported));
+    EXPECT_EQ(problem.expected, c.expected);
+  }
+}
+
+TEST(ReadCompiledBase, EndsWhereTheBytesEnd) {
+  struct Cut {
+    const char* id;
+    std::string bytes;
+    int reported;
+    const char* expected;
+  };
+  const Cut cuts[] = {
+      {"an empty file", "", 1, "prazdny radek"},
+      {"cut inside the rules", kWorkedExample.substr(0, kWorkedExample.find(" 1  -2")), 15,
+       "ctyri predpoklady pravidla: cisla vyroku, zaporna pro negaci, vyplnena od prvniho, aspon jeden"},
+      {"cut inside the last line", kWorkedExample.substr(0, kWorkedExample.size() - 1), 24,
+       "konec cilu, koncovy radek 0"},
+      {"bytes after the end line", kWorkedExample + "\r\n", 25, "konec souboru"},
+      {"LF line ends", "\n\n\n\n\n 0 \nS\n 0 \n 0 \n 0 \n 0 \n", 1, "prazdny radek"},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.id);
+    BaseProblem problem;
+    EXPECT_FALSE(ReadCompiledBase(c.bytes, problem));
+    EXPECT_EQ(problem.line, static_cast<std::uint64_t>(c.reported));
+    EXPECT_EQ(problem.expected, c.expected);
+  }
+}
+
+}  // namespace
