@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the compiler for a bounded time and fails on any crash, leak,
-# undefined behaviour or hang:  fuzz/run_fuzzer.sh BUILD_DIR [SECONDS]
+# Fuzzes the compiler, then kbc-show's reader, for a bounded time and
+# fails on any crash, leak, undefined behaviour or hang:
+#   fuzz/run_fuzzer.sh BUILD_DIR [SECONDS]
 # The seed corpus is made of the test fixtures, the examples, a source
 # that fills the tables (fuzz/seeds) and the inputs that once found a
 # fault (fuzz/regressions). What the fuzzer finds is kept in
@@ -15,3 +16,9 @@ cp "$root"/tests/fixtures/*/*.txt "$root"/examples/*.kb "$root"/fuzz/seeds/*.txt
 "$work/kbc_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=16384 \
   -dict="$root/fuzz/kbc.dict" -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
   "$work/corpus" "$work/seeds" "$root/fuzz/regressions"
+
+# kbc-show's reader, seeded with compiled bases, for a third of the time.
+mkdir -p "$work/show-corpus" "$work/show-seeds"
+cp "$root"/tests/fixtures/*/*.bz "$root"/examples/*.bz.expected "$work/show-seeds/"
+"$work/kbc_show_fuzz" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -max_len=90000 \
+  -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/show-corpus" "$work/show-seeds"

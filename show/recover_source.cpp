@@ -1,3 +1,629 @@
+// The recovered source, section by section:
+//   a header of comments;
+//   the weight range "<0,MAX>", before any rule (none when MAX is 0);
+//   the statements in the order of their numbers, which is the order of
+//   declaration: "NAME <LO,HI> :=TEXT", or the text alone where the text is
+//   itself a name that kbc gives back unchanged; a comment line above each;
+//   the group lines: kbc numbers groups by the order of their lines, so
+//   plain group k is the k-th plain line and numeric group -k the k-th
+//   numeric one, and a statement ends in the last line that lists it;
+//   the rules in the order of their numbers, which keeps every chain of
+//   rules with one conclusion in its order.
+//
+// A base keeps no names, so they are made up: the text itself where it is
+// a name, else the words of the text run together, else a short one. Every
+// line has to stay within the 255 characters kbc reads of it, and that
+// decides how long a name may be: a long text leaves little room beside
+// it (a text of 252 characters only one character), and a group line has
+// to list all of its members. One-character names are few (36), so they
+// go only where nothing longer fits.
 #include "show/recover_source.h"
 
-std::string RecoveredSource() { return {}; }
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/tables.h"
+
+namespace {
+
+// kbc reads this much of a source line and skips the rest unread.
+constexpr std::size_t kLongestLine = Text::kCapacity;
+// Only this much of a name tells it from the others.
+constexpr std::size_t kNameKeyLength = NameText::kCapacity;
+// Comments are broken at a space before this width, to stay readable.
+constexpr std::size_t kCommentWidth = 100;
+// Where the comment after a rule starts, when the rule is shorter.
+constexpr std::size_t kRuleCommentColumn = 44;
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kOneCharacterNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// The name chosen for one statement, and what its lines allow.
+struct NamePlan {
+  std::string name;                  // as written wherever the statement is named
+  std::size_t declarationCap = 0;    // the longest name its line NAME<LO,HI>:=TEXT leaves room for
+  std::size_t groupCap = NameText::kCapacity;  // the longest name its group line leaves room for
+  bool bare = false;                 // declared by its text alone, which is then its name
+  bool named = false;
+};
+
+// Everything the source is written from, beside the tables.
+struct Recovery {
+  int statements = 0;
+  int rules = 0;
+  std::vector<NamePlan> plans;                 // [1..statements]
+  std::vector<std::vector<int>> concludedBy;   // [1..statements]: the rules with that conclusion
+  std::vector<std::vector<int>> plainGroups;   // [1..]: the members of plain group k
+  std::vector<std::vector<int>> numericGroups; // [1..]: the members of numeric group -k
+  std::set<std::string> takenKeys;             // the names in use, as kbc compares them
+};
+
+// --- Plain helpers -----------------------------------------------------
+
+// Pieces put side by side; also keeps GCC 12 from a false -Wrestrict
+// warning that "literal" + std::string sets off.
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string joined;
+  for (std::string_view piece : pieces) joined += piece;
+  return joined;
+}
+
+void AppendLine(std::string& source, std::string_view line) {
+  source += line;
+  source += kLineEnd;
+}
+
+std::string Decimal(long value) { return std::to_string(value); }
+
+// The counts as they may stand in tables kbc did not fill, kept within
+// the tables so that no slot outside them is read.
+int StatementsRecovered() { return std::min<int>(compileState.statementCount, kMaxStatements); }
+int RulesRecovered() { return std::min<int>(compileState.ruleCount, kMaxRules); }
+
+int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>(reference)); }
+
+bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
+
+bool IsNameCharacter(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A text that kbc would give back unchanged as the text of a statement
+// declared by it alone: a name without spaces.
+bool IsNameText(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsNameCharacter);
+}
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A name as kbc compares it: upper case, its first 10 characters. (The
+// names written here hold no spaces.)
+std::string KeyOf(std::string_view name) {
+  std::string key(name.substr(0, kNameKeyLength));
+  for (char& c : key) c = UpperCase(c);
+  return key;
+}
+
+bool IsKeyFree(const Recovery& recovery, std::string_view name) {
+  return recovery.takenKeys.count(KeyOf(name)) == 0;
+}
+
+void GiveName(Recovery& recovery, int number, std::string_view name, bool bare) {
+  NamePlan& plan = recovery.plans[static_cast<std::size_t>(number)];
+  plan.name = name;
+  plan.bare = bare;
+  plan.named = true;
+  recovery.takenKeys.insert(KeyOf(name));
+}
+
+// --- Intervals and the room a declaration leaves -------------------------
+
+// A bound as a source may write it, the shortest way when `shortest`:
+// below -9999 the 16-bit pattern in hexadecimal ($8000 for -32768) takes
+// a character less than the decimal number.
+std::string BoundText(std::int16_t bound, bool shortest) {
+  if (!shortest || bound > -10000) return Decimal(bound);
+  const char* digits = "0123456789ABCDEF";
+  unsigned pattern = static_cast<std::uint16_t>(bound);
+  std::string hex = "$";
+  for (int shift = 12; shift >= 0; shift -= 4) hex += digits[(pattern >> shift) & 0xF];
+  return hex;
+}
+
+// "<LO,HI>" for a numeric statement, nothing for a plain one.
+std::string IntervalText(const Statement& s, bool shortest) {
+  if (!IsNumeric(s)) return {};
+  return Joined({"<", BoundText(s.lowerBound, shortest), ",", BoundText(s.upperBound, shortest), ">"});
+}
+
+// The longest name (up to the 10 that count) that a declaration
+// NAME<LO,HI>:=TEXT leaves room for; 0 when not even one character fits.
+std::size_t NameRoom(const Statement& s) {
+  std::size_t used = IntervalText(s, true).size() + 2 + s.text.Length();
+  if (used >= kLongestLine) return 0;
+  return std::min(kLongestLine - used, kNameKeyLength);
+}
+
+bool CanBeBare(const Statement& s) {
+  return IsNameText(s.text) && s.text.Length() + IntervalText(s, true).size() <= kLongestLine;
+}
+
+// How a statement declared by its text is named elsewhere: the part of
+// the text that counts.
+std::string BareName(const Statement& s) { return std::string(s.text.View().substr(0, kNameKeyLength)); }
+
+// --- Choosing the names --------------------------------------------------
+
+void CollectRulesAndGroups(Recovery& recovery) {
+  recovery.concludedBy.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
+  for (int r = 1; r <= recovery.rules; ++r) {
+    int conclusion = ruleTable[r].conclusion;
+    if (conclusion >= 1 && conclusion <= recovery.statements) {
+      recovery.concludedBy[static_cast<std::size_t>(conclusion)].push_back(r);
+    }
+  }
+  recovery.plainGroups.assign(1, {});
+  recovery.numericGroups.assign(1, {});
+  for (int i = 1; i <= recovery.statements; ++i) {
+    int group = statementTable[i].group;
+    std::vector<std::vector<int>>& series = group > 0 ? recovery.plainGroups : recovery.numericGroups;
+    std::size_t index = static_cast<std::size_t>(std::abs(group));
+    if (index == 0) continue;
+    if (series.size() <= index) series.resize(index + 1);
+    series[index].push_back(i);
+  }
+}
+
+// The longest name a statement may get unless it is declared bare.
+std::size_t NameCap(const NamePlan& plan) { return std::min(plan.declarationCap, plan.groupCap); }
+
+// Declared bare, a statement is named by the part of its text that counts;
+// that has to be free and fit its group line.
+bool FitsBare(const Recovery& recovery, int number) {
+  const Statement& s = statementTable[number];
+  const NamePlan& plan = recovery.plans[static_cast<std::size_t>(number)];
+  return !plan.named && CanBeBare(s) && BareName(s).size() <= plan.groupCap && IsKeyFree(recovery, BareName(s));
+}
+
+void DeclareBare(Recovery& recovery, int number) { GiveName(recovery, number, BareName(statementTable[number]), true); }
+
+// A text too long to stand after ":=" even beside a name of one character
+// (253 characters or more, fewer beside an interval) was declared by
+// itself, as a name: it keeps that name before any other is handed out.
+void DeclareBareWhereNothingElseFits(Recovery& recovery) {
+  for (int i = 1; i <= recovery.statements; ++i) {
+    NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
+    plan.declarationCap = NameRoom(statementTable[i]);
+    if (plan.declarationCap == 0 && FitsBare(recovery, i)) DeclareBare(recovery, i);
+    // A base kbc could not have written still gets a name, if too long.
+    if (plan.declarationCap == 0) plan.declarationCap = 1;
+  }
+}
+
+// Shares out the room of one group line, (A,B,C), among its members, as
+// evenly as their declarations allow: two characters at least to each
+// where that fits, one where it does not. Room left over then lets a
+// member be declared bare, if its text is a name.
+void LimitNamesInGroupLine(Recovery& recovery, const std::vector<int>& members) {
+  long room = static_cast<long>(kLongestLine) - static_cast<long>(members.size()) - 1;  // the brackets and commas
+  std::vector<int> unnamed;
+  for (int member : members) {
+    const NamePlan& plan = recovery.plans[static_cast<std::size_t>(member)];
+    if (plan.named) {
+      room -= static_cast<long>(plan.name.size());
+    } else {
+      unnamed.push_back(member);
+    }
+  }
+  long shortBy = -room;
+  for (int member : unnamed) shortBy += recovery.plans[static_cast<std::size_t>(member)].declarationCap >= 2 ? 2 : 1;
+  for (int member : unnamed) {
+    NamePlan& plan = recovery.plans[static_cast<std::size_t>(member)];
+    if (shortBy <= 0) break;
+    if (plan.declarationCap < 2) continue;
+    plan.groupCap = 1;
+    --shortBy;
+  }
+
+  // Those with the least room of their own first, so that what they leave
+  // goes to the others.
+  std::stable_sort(unnamed.begin(), unnamed.end(), [&recovery](int a, int b) {
+    return NameCap(recovery.plans[static_cast<std::size_t>(a)]) < NameCap(recovery.plans[static_cast<std::size_t>(b)]);
+  });
+  for (std::size_t k = 0; k < unnamed.size(); ++k) {
+    NamePlan& plan = recovery.plans[static_cast<std::size_t>(unnamed[k])];
+    long share = room / static_cast<long>(unnamed.size() - k);
+    plan.groupCap = static_cast<std::size_t>(std::clamp<long>(share, 1, static_cast<long>(NameCap(plan))));
+    room -= static_cast<long>(plan.groupCap);
+  }
+  std::sort(unnamed.begin(), unnamed.end());
+  for (int member : unnamed) {
+    NamePlan& plan = recovery.plans[static_cast<std::size_t>(member)];
+    const Statement& s = statementTable[member];
+    if (!CanBeBare(s)) continue;
+    long more = static_cast<long>(BareName(s).size()) - static_cast<long>(plan.groupCap);
+    if (more <= 0 || more > room) continue;
+    plan.groupCap = BareName(s).size();
+    room -= more;
+  }
+}
+
+void LimitNamesByGroupLines(Recovery& recovery) {
+  for (const std::vector<int>& members : recovery.plainGroups) LimitNamesInGroupLine(recovery, members);
+  for (const std::vector<int>& members : recovery.numericGroups) LimitNamesInGroupLine(recovery, members);
+}
+
+// The one-character names that statements declared by a one-character
+// text would take; given to others only when no other is left.
+std::set<std::string> WantedByBareTexts(const Recovery& recovery) {
+  std::set<std::string> wanted;
+  for (int i = 1; i <= recovery.statements; ++i) {
+    if (statementTable[i].text.Length() == 1 && FitsBare(recovery, i)) wanted.insert(KeyOf(statementTable[i].text));
+  }
+  return wanted;
+}
+
+// A free one-character name: the first letter of the text where it can
+// be, one that no text wants for itself where it can be. Empty when all
+// 36 are taken.
+std::string FreeOneCharacterName(const Recovery& recovery, const Statement& s, const std::set<std::string>& wanted) {
+  std::string_view text = s.text;
+  auto first = std::find_if(text.begin(), text.end(), IsNameCharacter);
+  std::string preferred = first == text.end() ? "" : std::string(1, UpperCase(*first));
+  if (!preferred.empty() && IsKeyFree(recovery, preferred) && wanted.count(preferred) == 0) return preferred;
+  for (bool spareWanted : {true, false}) {
+    for (char c : kOneCharacterNames) {
+      std::string name(1, c);
+      if (IsKeyFree(recovery, name) && (!spareWanted || wanted.count(name) == 0)) return name;
+    }
+  }
+  return {};
+}
+
+// The statements that only a one-character name fits, before any other
+// takes one: declared bare where they can be, else given one of the 36.
+void GiveOneCharacterNames(Recovery& recovery) {
+  for (int i = 1; i <= recovery.statements; ++i) {
+    if (NameCap(recovery.plans[static_cast<std::size_t>(i)]) == 1 && FitsBare(recovery, i)) DeclareBare(recovery, i);
+  }
+  std::set<std::string> wanted = WantedByBareTexts(recovery);
+  for (int i = 1; i <= recovery.statements; ++i) {
+    const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
+    if (plan.named || NameCap(plan) != 1) continue;
+    std::string name = FreeOneCharacterName(recovery, statementTable[i], wanted);
+    if (!name.empty()) GiveName(recovery, i, name, false);
+  }
+}
+
+// The most faithful declaration: the text alone, as it was most likely
+// written, where its name is free and short enough for its group line.
+void DeclareBareWherePossible(Recovery& recovery) {
+  for (int i = 1; i <= recovery.statements; ++i) {
+    if (FitsBare(recovery, i)) DeclareBare(recovery, i);
+  }
+}
+
+// The words of the text run together, each begun with a capital letter,
+// `length` characters at most: every word gives its first letter, then
+// every word its second, and so on, so that each word shows its start.
+// " Is it raining?" gives IsItRainin, "Boli pacienta hlava?" BoliPacHla,
+// and a short name is the initials. A word is a run of letters and digits;
+// every other byte only parts words.
+std::string WordsOfText(std::string_view text, std::size_t length) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!IsNameCharacter(text[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && IsNameCharacter(text[end])) ++end;
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  std::vector<std::size_t> taken(words.size(), 0);
+  std::size_t total = 0;
+  for (bool more = true; more && total < length;) {
+    more = false;
+    for (std::size_t k = 0; k < words.size() && total < length; ++k) {
+      if (taken[k] == words[k].size()) continue;
+      ++taken[k];
+      ++total;
+      more = true;
+    }
+  }
+  std::string name;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (taken[k] == 0) continue;
+    name += UpperCase(words[k][0]);
+    name += words[k].substr(1, taken[k] - 1);
+  }
+  return name;
+}
+
+// The first free name of `length` characters (one or two), letters
+// first: A, B, ... or AA, AB, ...
+std::string FreeNameOfLength(const Recovery& recovery, std::size_t length) {
+  for (char first : kOneCharacterNames) {
+    if (length == 1) {
+      if (IsKeyFree(recovery, std::string(1, first))) return std::string(1, first);
+      continue;
+    }
+    for (char second : kOneCharacterNames) {
+      std::string name{first, second};
+      if (IsKeyFree(recovery, name)) return name;
+    }
+  }
+  return {};
+}
+
+// The most readable free name within `cap` characters: the words of the
+// text, the words cut shorter and numbered, S and the statement's number,
+// and at last any short free name.
+std::string MadeUpName(const Recovery& recovery, int number, std::size_t cap) {
+  std::string_view text = statementTable[number].text;
+  std::string whole = WordsOfText(text, cap);
+  if (!whole.empty() && IsKeyFree(recovery, whole)) return whole;
+  for (int k = 2; k < 100 && !whole.empty(); ++k) {
+    std::string suffix = Decimal(k);
+    if (suffix.size() >= cap) break;
+    std::string name = WordsOfText(text, cap - suffix.size()) + suffix;
+    if (IsKeyFree(recovery, name)) return name;
+  }
+  std::string numbered = Joined({"S", Decimal(number)});
+  if (numbered.size() <= cap && IsKeyFree(recovery, numbered)) return numbered;
+  // One character only where nothing longer may stand: those are few.
+  // Of two characters there are more (1296) than statements, so one of
+  // them is always free.
+  if (cap == 1) {
+    std::string name = FreeNameOfLength(recovery, 1);
+    if (!name.empty()) return name;
+  }
+  return FreeNameOfLength(recovery, 2);
+}
+
+void GiveMadeUpNames(Recovery& recovery) {
+  std::vector<int> order;
+  for (int i = 1; i <= recovery.statements; ++i) {
+    if (!recovery.plans[static_cast<std::size_t>(i)].named) order.push_back(i);
+  }
+  // The least room first, so that a short name is there for it.
+  std::stable_sort(order.begin(), order.end(), [&recovery](int a, int b) {
+    return NameCap(recovery.plans[static_cast<std::size_t>(a)]) < NameCap(recovery.plans[static_cast<std::size_t>(b)]);
+  });
+  for (int i : order) GiveName(recovery, i, MadeUpName(recovery, i, NameCap(recovery.plans[static_cast<std::size_t>(i)])), false);
+}
+
+Recovery PlanRecovery() {
+  Recovery recovery;
+  recovery.statements = StatementsRecovered();
+  recovery.rules = RulesRecovered();
+  recovery.plans.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
+  CollectRulesAndGroups(recovery);
+  DeclareBareWhereNothingElseFits(recovery);
+  LimitNamesByGroupLines(recovery);
+  GiveOneCharacterNames(recovery);
+  DeclareBareWherePossible(recovery);
+  GiveMadeUpNames(recovery);
+  return recovery;
+}
+
+// --- Comments ------------------------------------------------------------
+
+// A comment, broken at spaces into lines of kCommentWidth at most; the
+// lines after the first are indented.
+void AppendComment(std::string& source, std::string_view comment) {
+  std::string line = "; ";
+  bool lineHasWords = false;
+  while (!comment.empty()) {
+    std::size_t end = std::min(comment.find(' '), comment.size());
+    std::string_view word = comment.substr(0, end);
+    comment.remove_prefix(std::min(end + 1, comment.size()));
+    if (word.empty()) continue;
+    if (lineHasWords && line.size() + 1 + word.size() > kCommentWidth) {
+      AppendLine(source, line);
+      line = ";   ";
+      lineHasWords = false;
+    }
+    if (lineHasWords) line += ' ';
+    line += word;
+    lineHasWords = true;
+  }
+  AppendLine(source, line);
+}
+
+// Rule numbers, runs of them shortened: "1-3, 7".
+std::string NumberList(const std::vector<int>& numbers) {
+  std::string list;
+  for (std::size_t k = 0; k < numbers.size();) {
+    std::size_t last = k;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (!list.empty()) list += ", ";
+    list += Decimal(numbers[k]);
+    if (last > k) list += Joined({"-", Decimal(numbers[last])});
+    k = last + 1;
+  }
+  return list;
+}
+
+std::string GroupTitle(int group) {
+  return Joined({"skupina ", Decimal(group), group > 0 ? ", nenumericka" : ", numericka"});
+}
+
+// What a reader of a declaration wants to know that the line does not
+// show: the number, whether it is a goal, the rules that conclude it, its
+// group, and what is hard to see in its text.
+std::string StatementComment(const Recovery& recovery, int number) {
+  const Statement& s = statementTable[number];
+  std::string comment = Joined({"vyrok ", Decimal(number)});
+  std::vector<std::string> notes;
+  if (s.isGoal) notes.push_back("cil");
+  const std::vector<int>& rules = recovery.concludedBy[static_cast<std::size_t>(number)];
+  if (!rules.empty()) notes.push_back(Joined({rules.size() == 1 ? "pravidlo " : "pravidla ", NumberList(rules)}));
+  if (s.group != 0) notes.push_back(GroupTitle(s.group));
+  std::string_view text = s.text;
+  if (text.empty()) notes.push_back("prazdny text");
+  if (!text.empty() && text.back() == ' ') notes.push_back("text konci mezerou");
+  if (text.find('\n') != std::string_view::npos) notes.push_back("text obsahuje znak LF");
+  for (std::size_t k = 0; k < notes.size(); ++k) comment += Joined({k == 0 ? ": " : "; ", notes[k]});
+  return comment;
+}
+
+void AppendHeader(std::string& source, const Recovery& recovery) {
+  AppendComment(source,
+                "Zdrojovy text obnoveny programem kbc-show z prelozene baze: kbc z nej prelozi "
+                "tutez bazi. Baze jmena vyroku neuchovava, jmena jsou proto vymyslena; cisla "
+                "vyroku a pravidel jsou ta z baze.");
+  std::string goals;
+  int goalCount = 0;
+  for (int i = 1; i <= recovery.statements; ++i) {
+    if (!statementTable[i].isGoal) continue;
+    goals += Joined({goals.empty() ? "" : ", ", recovery.plans[static_cast<std::size_t>(i)].name});
+    ++goalCount;
+  }
+  AppendComment(source, Joined({"vyroku ", Decimal(recovery.statements), ", pravidel ", Decimal(recovery.rules),
+                                ", cilu ", Decimal(goalCount)}));
+  if (!goals.empty()) AppendComment(source, Joined({"cile: ", goals}));
+}
+
+void AppendWeightRange(std::string& source) {
+  AppendLine(source, "");
+  if (compileState.maxWeight == 0) {
+    AppendComment(source, "Bez rozsahu vah: baze nema pravidla.");
+    return;
+  }
+  std::string line = Joined({"<0,", Decimal(compileState.maxWeight), ">"});
+  line.resize(std::max<std::size_t>(line.size() + 2, 24), ' ');
+  AppendLine(source, Joined({line, "; vahy pravidel od -", Decimal(compileState.maxWeight), " do ",
+                             Decimal(compileState.maxWeight)}));
+}
+
+// --- Declarations, groups and rules --------------------------------------
+
+// The first of the ways to write a line that fits, or the last.
+std::string FirstThatFits(std::initializer_list<std::string> ways) {
+  for (const std::string& way : ways) {
+    if (way.size() <= kLongestLine) return way;
+  }
+  return *(ways.end() - 1);
+}
+
+// The text goes right after ":=", byte for byte: kbc keeps all of it,
+// spaces included. The spaces around the interval are left out where the
+// line would not fit, and then the shorter bounds are used.
+std::string Declaration(const NamePlan& plan, const Statement& s) {
+  std::string interval = IntervalText(s, false);
+  std::string shortest = IntervalText(s, true);
+  std::string_view text = s.text;
+  if (plan.bare) {
+    std::string written(text);
+    if (interval.empty()) return written;
+    return FirstThatFits({Joined({written, " ", interval}), written + interval, written + shortest});
+  }
+  if (interval.empty()) return FirstThatFits({Joined({plan.name, " :=", text}), Joined({plan.name, ":=", text})});
+  return FirstThatFits({Joined({plan.name, " ", interval, " :=", text}), Joined({plan.name, interval, ":=", text}),
+                        Joined({plan.name, shortest, ":=", text})});
+}
+
+void AppendDeclarations(std::string& source, const Recovery& recovery) {
+  AppendLine(source, "");
+  AppendComment(source, "Vyroky v poradi jejich cisel.");
+  for (int i = 1; i <= recovery.statements; ++i) {
+    AppendComment(source, StatementComment(recovery, i));
+    AppendLine(source, Declaration(recovery.plans[static_cast<std::size_t>(i)], statementTable[i]));
+  }
+}
+
+const std::string& NameOf(const Recovery& recovery, int number) {
+  static const std::string kUnknown = "?";
+  if (number < 1 || number > recovery.statements) return kUnknown;
+  return recovery.plans[static_cast<std::size_t>(number)].name;
+}
+
+std::string GroupLine(const Recovery& recovery, const std::vector<int>& members) {
+  std::string spaced = "(";
+  std::string packed = "(";
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    spaced += Joined({k == 0 ? " " : ", ", NameOf(recovery, members[k])});
+    packed += Joined({k == 0 ? "" : ",", NameOf(recovery, members[k])});
+  }
+  return FirstThatFits({spaced + " )", packed + ")"});
+}
+
+// Group k of one series (plain or numeric), `sign` giving its number. A
+// group that none of its members stayed in still needs its line for the
+// numbers after it: it lists a member of the next group that has one,
+// which moves on to its own group later.
+void AppendGroupSeries(std::string& source, const Recovery& recovery, const std::vector<std::vector<int>>& series,
+                       int sign) {
+  // For each group, the next one from it on that has a member: found from
+  // the end, so that a long run of empty groups costs no more than one.
+  std::vector<std::size_t> nextWithMember(series.size() + 1, series.size());
+  for (std::size_t k = series.size(); k-- > 1;) nextWithMember[k] = series[k].empty() ? nextWithMember[k + 1] : k;
+  for (std::size_t k = 1; k < series.size(); ++k) {
+    int number = sign * static_cast<int>(k);
+    if (!series[k].empty()) {
+      AppendComment(source, GroupTitle(number));
+      AppendLine(source, GroupLine(recovery, series[k]));
+      continue;
+    }
+    std::size_t later = nextWithMember[k];
+    if (later == series.size()) continue;  // not reached: the last group has members
+    int passing = series[later].front();
+    AppendComment(source, Joined({GroupTitle(number), ": prazdna, ", NameOf(recovery, passing), " jen prochazi do skupiny ",
+                                  Decimal(sign * static_cast<int>(later))}));
+    AppendLine(source, GroupLine(recovery, {passing}));
+  }
+}
+
+void AppendGroups(std::string& source, const Recovery& recovery) {
+  if (recovery.plainGroups.size() <= 1 && recovery.numericGroups.size() <= 1) return;
+  AppendLine(source, "");
+  AppendComment(source, "Skupiny: kbc je cisluje v poradi radku, vyrok patri do posledni, ktera ho uvadi.");
+  AppendGroupSeries(source, recovery, recovery.plainGroups, 1);
+  AppendGroupSeries(source, recovery, recovery.numericGroups, -1);
+}
+
+std::string Reference(const Recovery& recovery, StatementRef reference) {
+  return Joined({reference < 0 ? "-" : "", NameOf(recovery, StatementNumberOf(reference))});
+}
+
+std::string RuleLine(const Recovery& recovery, const Rule& rule) {
+  std::string line;
+  if (rule.context != 0) line += Joined({Reference(recovery, rule.context), " : "});
+  bool first = true;
+  for (StatementRef premise : rule.premises) {
+    if (premise == 0) continue;
+    line += Joined({first ? "" : " & ", Reference(recovery, premise)});
+    first = false;
+  }
+  line += Joined({" => ", NameOf(recovery, rule.conclusion), " (", Decimal(rule.weight), ")"});
+  return line;
+}
+
+void AppendRules(std::string& source, const Recovery& recovery) {
+  if (recovery.rules == 0) return;
+  AppendLine(source, "");
+  AppendComment(source, "Pravidla v poradi jejich cisel: [KONTEXT :] PREDPOKLADY => ZAVER (VAHA).");
+  for (int r = 1; r <= recovery.rules; ++r) {
+    std::string line = RuleLine(recovery, ruleTable[r]);
+    line.resize(std::max(line.size() + 2, kRuleCommentColumn), ' ');
+    AppendLine(source, Joined({line, "; pravidlo ", Decimal(r)}));
+  }
+}
+
+}  // namespace
+
+std::string RecoveredSource() {
+  Recovery recovery = PlanRecovery();
+  std::string source;
+  AppendHeader(source, recovery);
+  AppendWeightRange(source);
+  AppendDeclarations(source, recovery);
+  AppendGroups(source, recovery);
+  AppendRules(source, recovery);
+  return source;
+}
