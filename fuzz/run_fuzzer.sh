@@ -21,4 +21,5 @@ cp "$root"/tests/fixtures/*/*.txt "$root"/examples/*.kb "$root"/fuzz/seeds/*.txt
 mkdir -p "$work/show-corpus" "$work/show-seeds"
 cp "$root"/tests/fixtures/*/*.bz "$root"/examples/*.bz.expected "$work/show-seeds/"
 "$work/kbc_show_fuzz" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -max_len=90000 \
-  -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/show-corpus" "$work/show-seeds"
+  -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/show-corpus" "$work/show-seeds" \
+  "$root/fuzz/show-regressions"

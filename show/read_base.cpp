@@ -1,5 +1,6 @@
 #include "show/read_base.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -121,17 +122,14 @@ bool IsNameText(std::string_view text) {
   return true;
 }
 
-// A text came either after ":=" in a line of at most 255 characters, so
-// after a name of one character at least, or from a name written alone.
+// The texts; whether each fits a source line is known only with its
+// interval (see FitsASourceLine).
 bool ReadTexts(Reading& reading) {
-  constexpr std::size_t kLongestDeclaredText = Text::kCapacity - 3;  // "A:=" before it
   for (int i = 1; i <= compileState.statementCount; ++i) {
     std::string_view line;
     if (!NextLine(reading.lines, line)) return Fail(reading, show_msg::kText);
     if (line.find(';') != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutSemicolon);
-    if (line.size() > Text::kCapacity || (line.size() > kLongestDeclaredText && !IsNameText(line))) {
-      return Fail(reading, show_msg::kTextLength);
-    }
+    if (line.size() > Text::kCapacity) return Fail(reading, show_msg::kTextLength);
     statementTable[i] = Statement{};
     statementTable[i].text = line;
     statementTable[i].isGoal = true;
@@ -204,6 +202,38 @@ bool ReadRules(Reading& reading) {
 
 bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
 
+// The fewest characters that write `bound` in a source: in decimal, or as
+// '$' and the hexadecimal digits of its 16-bit pattern (-32768 is $8000).
+std::size_t ShortestBound(long bound) {
+  std::size_t decimal = std::to_string(bound).size();
+  std::size_t hexadecimal = 1;
+  for (unsigned pattern = static_cast<std::uint16_t>(bound); pattern > 15; pattern >>= 4) ++hexadecimal;
+  return std::min(decimal, hexadecimal + 1);
+}
+
+// The line of a declaration is at most 255 characters: the shortest that
+// gives this statement is the text written as its own name, or a name of
+// one character, the interval and ":=" before the text.
+bool FitsASourceLine(const Statement& s) {
+  std::size_t interval = IsNumeric(s) ? 3 + ShortestBound(s.lowerBound) + ShortestBound(s.upperBound) : 0;
+  std::size_t text = s.text.Length();
+  if (IsNameText(s.text) && text + interval <= Text::kCapacity) return true;
+  return 1 + interval + 2 + text <= Text::kCapacity;
+}
+
+// Only 36 names have one character (0-9, A-Z): no more statements can
+// have needed one, each for a text that leaves no room for a longer name.
+bool OneCharacterNamesSuffice() {
+  int needed = 0;
+  for (int i = 1; i <= compileState.statementCount; ++i) {
+    const Statement& s = statementTable[i];
+    std::size_t interval = IsNumeric(s) ? 3 + ShortestBound(s.lowerBound) + ShortestBound(s.upperBound) : 0;
+    bool bare = IsNameText(s.text) && s.text.Length() + interval <= Text::kCapacity;
+    if (!bare && 1 + interval + 2 + s.text.Length() == Text::kCapacity) ++needed;
+  }
+  return needed <= 36;
+}
+
 // The first rule and the count of rules that conclude statement `number`.
 void RulesConcluding(int number, long& first, long& count) {
   first = 0;
@@ -214,6 +244,8 @@ void RulesConcluding(int number, long& first, long& count) {
     ++count;
   }
 }
+
+constexpr std::uint64_t kFirstTextLine = 11;
 
 bool ReadStatementNumbers(Reading& reading) {
   const long low = std::numeric_limits<std::int16_t>::min();
@@ -235,8 +267,18 @@ bool ReadStatementNumbers(Reading& reading) {
     // The last rule of the chain, as the compiler keeps it.
     for (int rule = s.firstRule; rule != 0; rule = ruleTable[rule].nextRule) s.lastRule = static_cast<std::uint16_t>(rule);
     if ((s.group > 0 && IsNumeric(s)) || (s.group < 0 && !IsNumeric(s))) return Fail(reading, show_msg::kGroup);
+    if (!FitsASourceLine(s)) {
+      reading.problem.line = kFirstTextLine + static_cast<std::uint64_t>(i) - 1;
+      reading.problem.expected = show_msg::kTextLength;
+      return false;
+    }
     if (s.group > compileState.lastPlainGroup) compileState.lastPlainGroup = s.group;
     if (s.group < compileState.lastNumericGroup) compileState.lastNumericGroup = s.group;
+  }
+  if (!OneCharacterNamesSuffice()) {
+    reading.problem.line = kFirstTextLine;
+    reading.problem.expected = show_msg::kOneCharacterNames;
+    return false;
   }
   return true;
 }

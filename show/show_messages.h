@@ -21,7 +21,10 @@ inline constexpr std::string_view kGoalCount = "pocet cilu, cislo 0 az pocet vyr
 inline constexpr std::string_view kGoalCountOfRules = "pocet cilu, jak vychazi z pravidel: ";
 inline constexpr std::string_view kText = "text vyroku zakonceny CR LF";
 inline constexpr std::string_view kTextWithoutSemicolon = "text vyroku bez stredniku";
-inline constexpr std::string_view kTextLength = "text vyroku nejvyse 252 znaku, nebo jmeno vyroku nejvyse 255 znaku";
+inline constexpr std::string_view kTextLength =
+    "text vyroku tak kratky, aby se s intervalem vesel do radku zdroje (255 znaku)";
+inline constexpr std::string_view kOneCharacterNames =
+    "nejvyse 36 textu tak dlouhych, ze jim zbude jen jednoznakove jmeno";
 inline constexpr std::string_view kContext = "kontext pravidla: 0 nebo cislo vyroku, zaporne pro negaci";
 inline constexpr std::string_view kPremises =
     "ctyri predpoklady pravidla: cisla vyroku, zaporna pro negaci, vyplnena od prvniho, aspon jeden";

@@ -93,6 +93,39 @@ TEST(ReadCompiledBase, NamesTheFirstLineThatKbcCouldNotHaveWritten) {
   }
 }
 
+TEST(ReadCompiledBase, KeepsEachTextWithinTheLineThatDeclaredIt) {
+  // "A<35,42>:=" leaves 245 characters of a line for the text, "A:=" 252;
+  // a text that is a name may stand alone: 255 characters, less its interval.
+  const struct {
+    const char* id;
+    std::string text;
+    const char* numbers;  // statement 1's
+    bool good;
+  } cases[] = {
+      {"plain, 252", " " + std::string(251, 'x'), " 0  0  0  0  0 ", true},
+      {"plain, 253", " " + std::string(252, 'x'), " 0  0  0  0  0 ", false},
+      {"numeric, 245", " " + std::string(244, 'x'), " 0  0  0  35  42 ", true},
+      {"numeric, 246", " " + std::string(245, 'x'), " 0  0  0  35  42 ", false},
+      {"a name alone, 255", std::string(255, 'x'), " 0  0  0  0  0 ", true},
+      {"a name alone with its interval, 248", std::string(248, 'x'), " 0  0  0  35  42 ", true},
+      {"a name alone with its interval, 249", std::string(249, 'x'), " 0  0  0  35  42 ", false},
+      {"a bound written shortest in hexadecimal, 239", " " + std::string(238, 'x'), " 0  0  0  -32768  -32768 ", true},
+      {"a bound written shortest in hexadecimal, 240", " " + std::string(239, 'x'), " 0  0  0  -32768  -32768 ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::vector<std::string> lines = SplitLines(kWorkedExample);
+    lines[10] = c.text;
+    lines[19] = c.numbers;
+    BaseProblem problem;
+    EXPECT_EQ(ReadCompiledBase(JoinLines(lines), problem), c.good) << problem.line << ": " << problem.expected;
+    if (!c.good) {
+      EXPECT_EQ(problem.line, 11u);
+      EXPECT_EQ(problem.expected, "text vyroku tak kratky, aby se s intervalem vesel do radku zdroje (255 znaku)");
+    }
+  }
+}
+
 TEST(ReadCompiledBase, EndsWhereTheBytesEnd) {
   struct Cut {
     const char* id;
