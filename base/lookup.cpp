@@ -50,6 +50,8 @@ void ReportBadCharacter(const Text& name) { ReportError({msg::kUnknownCharacter,
 
 }  // namespace
 
+bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)] > kDropped; }
+
 void NormalizeName(Text& text) {
   bool valid;
   text = Normalized(text, valid);

@@ -58,6 +58,13 @@ extern CompileState compileState;
 /// Zero-fills both tables and sets every counter and flag to its start.
 void ResetTables();
 
+/// A numeric statement has an interval with a bound other than 0; <0,0>
+/// gives a plain statement.
+inline bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
+
+/// True for the characters a name may hold: 0-9, A-Z and a-z.
+bool IsNameCharacter(char c);
+
 /// Gives statement `number` its name, which must not be taken yet, and
 /// makes the statement findable by it.
 void NameStatement(std::uint8_t number, const NameText& name);

@@ -7,8 +7,6 @@
 
 namespace {
 
-bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
-
 // The group that the line makes; its number is handed out by the first
 // member, from the series that member's kind belongs to.
 struct GroupInProgress {

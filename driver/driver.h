@@ -2,7 +2,6 @@
 // to the exit status.
 #pragma once
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,11 +12,9 @@
 void CompileLine(std::string_view line);
 
 /// The words of the command line as it is read here: arguments are
-/// separated by any bytes of code 32 or less, quotes mean nothing.
+/// separated by any bytes of code 32 or less, quotes mean nothing. The
+/// first word names the source; the others are ignored.
 std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv);
-
-/// The first of those words, the name of the source; none without one.
-std::optional<std::string_view> FirstArgument(int argc, const char* const* argv);
 
 /// Runs one compilation and returns its exit status (0, 1, or 5 for a
 /// refused output). A file or console failure ends the process instead.

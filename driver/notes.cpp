@@ -47,7 +47,7 @@ void NoteOutputName(std::string_view sourceName) {
   std::string written = OutputNameFor(sourceName);
   if (FirstDotOutsideFileName(sourceName)) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteDotInPath, written});
-  } else if (written != std::string(sourceName.substr(0, sourceName.find('.'))) + ".bz") {
+  } else if (written != FullOutputName(sourceName)) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteOutputCut, written});
   }
 }

@@ -73,9 +73,8 @@ void CompileSource() {
 
 // The words after the first, side by side, as far as a note line holds
 // them.
-std::string IgnoredWords(int argc, const char* const* argv) {
+std::string IgnoredWords(const std::vector<std::string_view>& words) {
   constexpr std::size_t kShown = 400;
-  std::vector<std::string_view> words = ArgumentWords(argc, argv);
   std::string shown;
   for (std::size_t i = 1; i < words.size(); ++i) {
     if (shown.size() + words[i].size() > kShown) return shown + " ...";
@@ -111,19 +110,14 @@ std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
   return words;
 }
 
-std::optional<std::string_view> FirstArgument(int argc, const char* const* argv) {
-  std::vector<std::string_view> words = ArgumentWords(argc, argv);
-  if (words.empty()) return std::nullopt;
-  return words.front();
-}
-
 int RunCompiler(int argc, const char* const* argv) {
   if (argc > 1 && AnswerOption(argv[1])) return 0;
   ResetTables();
   reader.fd = -1;
-  if (std::optional<std::string_view> name = FirstArgument(argc, argv)) {
-    compileState.sourceName = *name;
-    NoteIgnoredArguments(IgnoredWords(argc, argv));
+  std::vector<std::string_view> words = ArgumentWords(argc, argv);
+  if (!words.empty()) {
+    compileState.sourceName = words.front();
+    NoteIgnoredArguments(IgnoredWords(words));
   } else {
     ReadSourceNameAtPrompt();
   }

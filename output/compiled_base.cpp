@@ -80,13 +80,15 @@ void WriteGoals(LineBuffer& base) {
 
 }  // namespace
 
-std::string OutputNameFor(std::string_view sourceName) {
+std::string FullOutputName(std::string_view sourceName) {
   std::string_view scratch;
   SplitAt(".", sourceName, sourceName, scratch);
   std::string name(sourceName);
   name += ".bz";
-  return FileSystemName(name);
+  return name;
 }
+
+std::string OutputNameFor(std::string_view sourceName) { return FileSystemName(FullOutputName(sourceName)); }
 
 void FormatCompiledBase(LineBuffer& base) {
   WriteHeader(base);

@@ -12,7 +12,10 @@
 #include "text/line_buffer.h"
 
 /// The compiled base's name for a source name: cut before its first '.',
-/// plus ".bz", as handed to the file system (cut to 79 characters).
+/// plus ".bz", before the file system's cut.
+std::string FullOutputName(std::string_view sourceName);
+
+/// That name as handed to the file system (cut to 79 characters).
 std::string OutputNameFor(std::string_view sourceName);
 
 namespace base_size {

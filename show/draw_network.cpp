@@ -45,7 +45,6 @@ bool IsDrawnStatement(int number) { return number >= 1 && number <= StatementsDr
 
 int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>(reference)); }
 
-bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
 
 // Pieces put side by side; also keeps GCC 12 from a false -Wrestrict
 // warning that "literal" + std::string sets off.

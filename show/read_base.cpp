@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/tables.h"
+#include "show/declaration_room.h"
 #include "show/show_messages.h"
 
 namespace {
@@ -113,15 +114,6 @@ bool ReadHeader(Reading& reading, long& goalCount) {
   return true;
 }
 
-bool IsNameText(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    bool nameCharacter = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!nameCharacter) return false;
-  }
-  return true;
-}
-
 // The texts; whether each fits a source line is known only with its
 // interval (see FitsASourceLine).
 bool ReadTexts(Reading& reading) {
@@ -200,26 +192,9 @@ bool ReadRules(Reading& reading) {
   return true;
 }
 
-bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
-
-// The fewest characters that write `bound` in a source: in decimal, or as
-// '$' and the hexadecimal digits of its 16-bit pattern (-32768 is $8000).
-std::size_t ShortestBound(long bound) {
-  std::size_t decimal = std::to_string(bound).size();
-  std::size_t hexadecimal = 1;
-  for (unsigned pattern = static_cast<std::uint16_t>(bound); pattern > 15; pattern >>= 4) ++hexadecimal;
-  return std::min(decimal, hexadecimal + 1);
-}
-
-// The line of a declaration is at most 255 characters: the shortest that
-// gives this statement is the text written as its own name, or a name of
-// one character, the interval and ":=" before the text.
-bool FitsASourceLine(const Statement& s) {
-  std::size_t interval = IsNumeric(s) ? 3 + ShortestBound(s.lowerBound) + ShortestBound(s.upperBound) : 0;
-  std::size_t text = s.text.Length();
-  if (IsNameText(s.text) && text + interval <= Text::kCapacity) return true;
-  return 1 + interval + 2 + text <= Text::kCapacity;
-}
+// The line of a declaration is at most 255 characters: the statement was
+// declared by its text alone, or with a name of one character at least.
+bool FitsASourceLine(const Statement& s) { return CanBeBare(s) || NameRoom(s) >= 1; }
 
 // Only 36 names have one character (0-9, A-Z): no more statements can
 // have needed one, each for a text that leaves no room for a longer name.
@@ -227,9 +202,7 @@ bool OneCharacterNamesSuffice() {
   int needed = 0;
   for (int i = 1; i <= compileState.statementCount; ++i) {
     const Statement& s = statementTable[i];
-    std::size_t interval = IsNumeric(s) ? 3 + ShortestBound(s.lowerBound) + ShortestBound(s.upperBound) : 0;
-    bool bare = IsNameText(s.text) && s.text.Length() + interval <= Text::kCapacity;
-    if (!bare && 1 + interval + 2 + s.text.Length() == Text::kCapacity) ++needed;
+    if (!CanBeBare(s) && NameRoom(s) == 1) ++needed;
   }
   return needed <= 36;
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/tables.h"
+#include "show/declaration_room.h"
 
 namespace {
 
@@ -87,16 +88,6 @@ int RulesRecovered() { return std::min<int>(compileState.ruleCount, kMaxRules); 
 
 int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>(reference)); }
 
-bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
-
-bool IsNameCharacter(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// A text that kbc would give back unchanged as the text of a statement
-// declared by it alone: a name without spaces.
-bool IsNameText(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsNameCharacter);
-}
-
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A name as kbc compares it: upper case, its first 10 characters. (The
@@ -119,37 +110,7 @@ void GiveName(Recovery& recovery, int number, std::string_view name, bool bare) 
   recovery.takenKeys.insert(KeyOf(name));
 }
 
-// --- Intervals and the room a declaration leaves -------------------------
-
-// A bound as a source may write it, the shortest way when `shortest`:
-// below -9999 the 16-bit pattern in hexadecimal ($8000 for -32768) takes
-// a character less than the decimal number.
-std::string BoundText(std::int16_t bound, bool shortest) {
-  if (!shortest || bound > -10000) return Decimal(bound);
-  const char* digits = "0123456789ABCDEF";
-  unsigned pattern = static_cast<std::uint16_t>(bound);
-  std::string hex = "$";
-  for (int shift = 12; shift >= 0; shift -= 4) hex += digits[(pattern >> shift) & 0xF];
-  return hex;
-}
-
-// "<LO,HI>" for a numeric statement, nothing for a plain one.
-std::string IntervalText(const Statement& s, bool shortest) {
-  if (!IsNumeric(s)) return {};
-  return Joined({"<", BoundText(s.lowerBound, shortest), ",", BoundText(s.upperBound, shortest), ">"});
-}
-
-// The longest name (up to the 10 that count) that a declaration
-// NAME<LO,HI>:=TEXT leaves room for; 0 when not even one character fits.
-std::size_t NameRoom(const Statement& s) {
-  std::size_t used = IntervalText(s, true).size() + 2 + s.text.Length();
-  if (used >= kLongestLine) return 0;
-  return std::min(kLongestLine - used, kNameKeyLength);
-}
-
-bool CanBeBare(const Statement& s) {
-  return IsNameText(s.text) && s.text.Length() + IntervalText(s, true).size() <= kLongestLine;
-}
+// --- Intervals and the room a declaration leaves: show/declaration_room.h
 
 // How a statement declared by its text is named elsewhere: the part of
 // the text that counts.

@@ -44,7 +44,7 @@ constexpr std::string_view kUsage[] = {
 };
 
 // Options stand as whole arguments; anything else names the base.
-bool ReadCommand(int argc, const char* const* argv, Command& command) {
+void ReadCommand(int argc, const char* const* argv, Command& command) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument(argv[i]);
     if (argument == "--check") {
@@ -55,7 +55,6 @@ bool ReadCommand(int argc, const char* const* argv, Command& command) {
       command.base = argument;
     }
   }
-  return true;
 }
 
 // The whole base, read into memory: a base kbc writes is never longer

@@ -48,7 +48,7 @@ struct ArgumentCase {
   const char* first;  // null: no argument
 };
 
-TEST(FirstArgument, SplitsTheCommandLineAtControlCharactersAndSpaces) {
+TEST(ArgumentWords, SplitsTheCommandLineAtControlCharactersAndSpaces) {
   const ArgumentCase cases[] = {
       {{"kbc"}, nullptr},
       {{"kbc", "kb.txt"}, "kb.txt"},
@@ -60,10 +60,10 @@ TEST(FirstArgument, SplitsTheCommandLineAtControlCharactersAndSpaces) {
       {{"kbc", "", "  ", "kb"}, "kb"},
   };
   for (const ArgumentCase& c : cases) {
-    std::optional<std::string_view> first = FirstArgument(static_cast<int>(c.argv.size()), c.argv.data());
-    ASSERT_EQ(first.has_value(), c.first != nullptr);
-    if (first) {
-      EXPECT_EQ(*first, c.first);
+    std::vector<std::string_view> words = ArgumentWords(static_cast<int>(c.argv.size()), c.argv.data());
+    ASSERT_EQ(!words.empty(), c.first != nullptr);
+    if (!words.empty()) {
+      EXPECT_EQ(words.front(), c.first);
     }
   }
 }
