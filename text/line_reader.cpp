@@ -1,7 +1,12 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 
 namespace {
@@ -78,34 +83,65 @@ void AppendRun(const LineReader& reader, const char* start, std::size_t run, Tex
   }
 }
 
-// The CR that ends the line at `line` when that line is blank or a comment
-// (its first character other than a space, within the 255 a line keeps,
-// is ';', or there is none) and ends before `end`; null for any other line,
-// and for one that may go on in the next read. The spaces are looked at
-// one by one, so an empty line or one of spaces needs no search at all.
-// A Ctrl-Z is only ever the buffer's last byte (see Refill): it stops the
-// spaces as a character to compile would, and lies after any CR found.
-const char* BlankLineEnd(const char* line, const char* end) {
-  const char* cut = line + std::min(static_cast<std::size_t>(end - line), Text::kCapacity);
+// Bit i set where block[i] is a CR, for the 64 bytes at `block`. The
+// blank-line loop below walks these bits instead of searching for each
+// line's end: a search per line costs a call and a start-up each time,
+// where 64 bytes at once cost four vector compares on any x86-64.
+std::uint64_t CrBits(const char* block) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCr);
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) {
+    __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));  // 16 bits
+    bits |= std::uint64_t{mask} << (16 * i);
+  }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) bits |= std::uint64_t{block[i] == kCr} << i;
+  return bits;
+#endif
+}
+
+// True when the line at `line`, which ends at the CR `cr`, is blank or a
+// comment: its first character other than a space, within the 255 a line
+// keeps, is the ';' or the CR, or it keeps only spaces.
+bool IsBlankLine(const char* line, const char* cr) {
+  const char* cut = line + std::min(static_cast<std::size_t>(cr - line), Text::kCapacity);
   const char* at = line;
   while (at != cut && *at == ' ') ++at;
-  if (at != cut && *at == kCr) return at;
-  if (at != cut && *at != ';') return nullptr;
-  // A comment, or a line that keeps only spaces: it ends at the next CR.
-  return static_cast<const char*>(std::memchr(at, kCr, static_cast<std::size_t>(end - at)));
+  return at == cut || *at == ';';
 }
 
 }  // namespace
 
+// The buffer's CRs are taken in order, 64 bytes at a time, from the block
+// that holds the current line: each one ends a line, and that line is
+// skipped if it is blank. A line with no CR in the buffer may go on in the
+// next read, so it is left to ReadLine. A Ctrl-Z can only be the buffer's
+// last byte (see Refill): a line that holds it has no CR, and stays.
 std::uint64_t SkipBlankLines(LineReader& reader) {
   // Typed lines end at an LF too, and come one at a time anyway.
   if (reader.lfEndsLine || reader.skipLf) return 0;
+  const char* const end = reader.buffer + reader.filled;
   const char* line = reader.buffer + reader.position;
-  const char* end = reader.buffer + reader.filled;
+  // The buffer is aligned, so every block lies whole inside it. The bits
+  // for bytes before the line are cleared here, and a CR past the end (left
+  // from an earlier read) stops the loop as no CR at all would.
+  const char* block = reader.buffer + (reader.position & ~std::size_t{63});
+  std::uint64_t crs = CrBits(block) & (~std::uint64_t{0} << (reader.position & 63));
   std::uint64_t skipped = 0;
   while (line != end) {
-    const char* cr = BlankLineEnd(line, end);
-    if (cr == nullptr) break;
+    while (crs == 0) {
+      block += 64;
+      if (block >= end) break;
+      crs = CrBits(block);
+    }
+    if (crs == 0) break;
+    const char* cr = block + std::countr_zero(crs);
+    if (cr >= end || !IsBlankLine(line, cr)) break;
+    crs &= crs - 1;
     ++skipped;
     line = cr + 1;
     if (line == end) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/run_kbc.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -20,23 +21,52 @@ ssize_t LimitedRead(IoOperation operation, int fd, void* buffer, std::size_t siz
   return kPosixBackend.read(operation, fd, buffer, readLimit != 0 && size > readLimit ? readLimit : size);
 }
 
-std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limit, bool lfEndsLine = false) {
+// One reader for every test, as the compiler has one: its buffer keeps
+// the bytes of the source read before, past what the next one fills.
+LineReader reader;
+
+// Reads all of `bytes` line by line. With `skipBlank` the blank and
+// comment lines are skipped where they lie, as the compiler skips them,
+// and only the lines it compiles are kept, each after its line number.
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limit, bool lfEndsLine = false,
+                                      bool skipBlank = false) {
   TempDir dir;
   WriteFile(dir / "source", bytes);
   readLimit = limit;
   ioBackend.read = LimitedRead;
-  static LineReader reader;
   StartReading(reader, open((dir / "source").c_str(), O_RDONLY), IoOperation::ReadSource);
   reader.lfEndsLine = lfEndsLine;
   std::vector<std::string> lines;
+  std::uint64_t number = 0;
   Text line;
   while (!AtSourceEnd(reader)) {
+    if (std::uint64_t skipped = skipBlank ? SkipBlankLines(reader) : 0) {
+      number += skipped;
+      continue;
+    }
+    ++number;
     ReadLine(reader, line);
-    lines.emplace_back(line.View());
+    if (!skipBlank) {
+      lines.emplace_back(line.View());
+    } else if (!IsBlankOrComment(line)) {  // as the compiler still ignores it
+      lines.push_back(std::to_string(number) + ":" + std::string(line.View()));
+    }
   }
   close(reader.fd);
   ioBackend = kPosixBackend;
   return lines;
+}
+
+// What skipping must give: every line read, the blank and comment lines
+// (as far as the 255 characters kept show) left out.
+std::vector<std::string> LinesToCompile(const std::string& bytes, std::size_t limit) {
+  std::vector<std::string> kept;
+  std::uint64_t number = 0;
+  for (const std::string& line : ReadAllLines(bytes, limit)) {
+    ++number;
+    if (!IsBlankOrComment(line)) kept.push_back(std::to_string(number) + ":" + line);
+  }
+  return kept;
 }
 
 struct ReaderCase {
@@ -77,6 +107,30 @@ TEST(LineReader, SkipsALongLineAcrossManyBuffers) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], ";" + std::string(254, 'x'));
   EXPECT_EQ(lines[1], "B");
+}
+
+// Lines of every kind, with their CRs moved across the 64-byte blocks and
+// the buffer's end that the skipping works in, and a buffer that still
+// holds CRs from the source before past the end of this one.
+TEST(LineReader, SkipsExactlyTheBlankAndCommentLines) {
+  const std::string mixed = std::string("\r\n   \r\n    ; indented\r\nA := x\r\n;\r\r\n\n; after LF\r\n") +
+                            std::string(300, ' ') + "X\r\n" + std::string(254, ' ') + "Y\r\n" +
+                            std::string(250, ' ') + ";" + std::string(10, 'z') + "\r\n\t; tab\r\n;last";
+  std::vector<std::string> sources;
+  for (std::size_t pad = 0; pad < 140; ++pad) sources.push_back(std::string(";").append(pad, 'x') + "\r\n" + mixed);
+  std::string nearBufferEnd;
+  while (nearBufferEnd.size() < LineReader::kBufferSize - 3) nearBufferEnd += ";" + std::string(60, 'c') + "\r\n";
+  for (const char* tail : {"\r\nB\r\n", "  ; split comment\r\nB", "B\x1A", "; ends at Ctrl-Z\x1A" "C\r\n"}) {
+    sources.push_back(nearBufferEnd + tail);
+  }
+  sources.push_back(std::string(LineReader::kBufferSize, '\r'));
+  sources.push_back("; short\r\nB\r\n");  // read over the CRs above
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      SCOPED_TRACE("source " + std::to_string(i) + ", read limit " + std::to_string(limit));
+      ASSERT_EQ(ReadAllLines(sources[i], limit, false, true), LinesToCompile(sources[i], limit));
+    }
+  }
 }
 
 TEST(LineReader, AtATerminalLfEndsALineToo) {
