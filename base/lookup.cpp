@@ -1,4 +1,5 @@
 // Statement names: their normal form and the two lookups.
+#include <algorithm>
 #include <array>
 
 #include "base/messages.h"
@@ -45,6 +46,29 @@ Text Normalized(std::string_view text, bool& valid) {
   return Text(std::string_view(normal, length));
 }
 
+Text NormalForm(std::string_view text) {
+  bool valid;
+  return Normalized(text, valid);
+}
+
+// The key a reference is looked up by, the first 10 characters of its
+// normal form (a name's length), made without the rest: a reference is
+// looked up far more often than its normal form is shown. False, with the
+// key unfinished, at a byte that no name may hold.
+bool KeyOf(std::string_view text, NameText& key) {
+  text = text.substr(0, Text::kCapacity);
+  char normal[Text::kCapacity];
+  std::size_t length = 0;
+  for (char c : text) {
+    char upper = kNameCharacters[static_cast<unsigned char>(c)];
+    if (upper == 0) return false;
+    normal[length] = upper;
+    length += upper != kDropped;
+  }
+  key.Assign({normal, std::min(length, NameText::kCapacity)});
+  return true;
+}
+
 // Reports the name as it stood at its bad character.
 void ReportBadCharacter(const Text& name) { ReportError({msg::kUnknownCharacter, name}); }
 
@@ -59,14 +83,12 @@ void NormalizeName(Text& text) {
 }
 
 std::uint8_t FindStatement(std::string_view text) {
-  bool valid;
-  Text normal = Normalized(text, valid);
-  if (!valid) ReportBadCharacter(normal);
+  NameText key;
+  if (!KeyOf(text, key)) ReportBadCharacter(NormalForm(text));
   if (compileState.errorFlag) return 0;
-  // The key is the first 10 characters, a name's length.
-  if (std::uint8_t found = StatementNamed(NameText(normal))) return found;
+  if (std::uint8_t found = StatementNamed(key)) return found;
   // The message names the reference in full, not cut to a name's length.
-  ReportError({msg::kStatementPrefix, normal, msg::kNotDeclaredSuffix});
+  ReportError({msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
   return 0;
 }
 
