@@ -4,14 +4,6 @@
 #include <charconv>
 #include <cstring>
 
-void Put(LineBuffer& buffer, std::string_view text) {
-  std::size_t room = buffer.storage.size() - buffer.length;
-  std::size_t taken = std::min(text.size(), room);
-  // An empty view may hold a null pointer, which memcpy must never get.
-  if (taken > 0) std::memcpy(buffer.storage.data() + buffer.length, text.data(), taken);
-  buffer.length += taken;
-}
-
 void PutNumber(LineBuffer& buffer, long value) {
   constexpr std::size_t kLongest = 22;  // a 64-bit number with its sign and spaces
   // Written where it goes when there is room, else through a copy that
@@ -29,7 +21,5 @@ void PutNumber(LineBuffer& buffer, long value) {
     Put(buffer, {digits, length});
   }
 }
-
-void PutLineEnd(LineBuffer& buffer) { Put(buffer, "\r\n"); }
 
 std::string_view Contents(const LineBuffer& buffer) { return {buffer.storage.data(), buffer.length}; }

@@ -2,7 +2,9 @@
 // line, or the whole compiled base. Every line ends with CR LF.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -13,9 +15,19 @@ struct LineBuffer {
   std::size_t length = 0;
 };
 
-void Put(LineBuffer& buffer, std::string_view text);
+// Inline: a compiled base is made of thousands of short pieces, and for
+// the constant ones the copy becomes a store.
+inline void Put(LineBuffer& buffer, std::string_view text) {
+  std::size_t room = buffer.storage.size() - buffer.length;
+  std::size_t taken = std::min(text.size(), room);
+  // An empty view may hold a null pointer, which memcpy must never get.
+  if (taken > 0) std::memcpy(buffer.storage.data() + buffer.length, text.data(), taken);
+  buffer.length += taken;
+}
+
 /// One number between two spaces of its own: " 12 ".
 void PutNumber(LineBuffer& buffer, long value);
-void PutLineEnd(LineBuffer& buffer);
+
+inline void PutLineEnd(LineBuffer& buffer) { Put(buffer, "\r\n"); }
 /// What has been put so far.
 std::string_view Contents(const LineBuffer& buffer);

@@ -104,24 +104,23 @@ std::uint64_t CrBits(const char* block) {
 #endif
 }
 
-// True when the line at `line` is blank or a comment, as far as the
-// buffer, which ends at `end`, shows it: its first character other than a
-// space, within the 255 a line keeps, is the ';' or the CR, or there is
-// none yet. Whether it ends in the buffer is for the caller to find.
-bool StartsBlank(const char* line, const char* end) {
-  const char* cut = line + std::min(static_cast<std::size_t>(end - line), Text::kCapacity);
+// True when the line at `line`, which ends at the CR `cr`, is blank or a
+// comment: its first character other than a space, within the 255 a line
+// keeps, is the ';' or the CR, or there is none. The CR stops the look at
+// the spaces, so it needs no bound of its own.
+bool IsBlankLine(const char* line, const char* cr) {
   const char* at = line;
-  while (at != cut && *at == ' ') ++at;
-  return at == cut || *at == ';' || *at == kCr;
+  while (*at == ' ') ++at;
+  return *at == ';' || at == cr || static_cast<std::size_t>(at - line) >= Text::kCapacity;
 }
 
 }  // namespace
 
 // The buffer's CRs are taken in order, 64 bytes at a time, from the block
-// that holds the current line: while the line starts blank, the next CR
-// ends it. A line with no CR in the buffer may go on in the next read, so
-// it is left to ReadLine. A Ctrl-Z can only be the buffer's last byte (see
-// Refill): it stops a line as a character to compile would.
+// that holds the current line: each one ends a line, which is skipped if
+// it is blank. A line with no CR in the buffer may go on in the next read,
+// so it is left to ReadLine. A Ctrl-Z can only be the buffer's last byte
+// (see Refill): it stops a line as a character to compile would.
 std::uint64_t SkipBlankLines(LineReader& reader) {
   // Typed lines end at an LF too, and come one at a time anyway.
   if (reader.lfEndsLine || reader.skipLf) return 0;
@@ -133,7 +132,10 @@ std::uint64_t SkipBlankLines(LineReader& reader) {
   const char* block = reader.buffer + (reader.position & ~std::size_t{63});
   std::uint64_t crs = CrBits(block) & (~std::uint64_t{0} << (reader.position & 63));
   std::uint64_t skipped = 0;
-  while (line != end && StartsBlank(line, end)) {
+  while (line != end) {
+    // A line that starts with a character to compile is settled at once,
+    // without looking for its end.
+    if (*line != ' ' && *line != ';' && *line != kCr) break;
     while (crs == 0) {
       block += 64;
       if (block >= end) break;
@@ -141,7 +143,7 @@ std::uint64_t SkipBlankLines(LineReader& reader) {
     }
     if (crs == 0) break;
     const char* cr = block + std::countr_zero(crs);
-    if (cr >= end) break;
+    if (cr >= end || !IsBlankLine(line, cr)) break;
     crs &= crs - 1;
     ++skipped;
     line = cr + 1;
