@@ -31,10 +31,14 @@ SAME_MEMORY_KIB = 256
 def medians(directory, workload):
     """Median seconds of kbc, cat and wc, in the order they were timed (the
     run of standard input times only kbc and cat, each at the end of the
-    same pipeline)."""
-    with open(os.path.join(directory, workload + ".json")) as f:
-        results = json.load(f)["results"]
-    return dict(zip(("kbc", "cat", "wc"), (r["median"] for r in results)))
+    same pipeline), over the runs of every round."""
+    times = {}
+    for name in sorted(os.listdir(directory)):
+        if name.startswith(workload + ".") and name.endswith(".json"):
+            with open(os.path.join(directory, name)) as f:
+                for label, result in zip(("kbc", "cat", "wc"), json.load(f)["results"]):
+                    times.setdefault(label, []).extend(result["times"])
+    return {label: median_of(values) for label, values in times.items()}
 
 
 def peaks(directory):
@@ -45,6 +49,13 @@ def peaks(directory):
             workload, label, kib = line.split("\t")
             found.setdefault((workload, label), []).append(int(kib))
     return found
+
+
+def median_of(values):
+    """The median of float values."""
+    values = sorted(values)
+    middle = len(values) // 2
+    return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
 
 
 def median(values):

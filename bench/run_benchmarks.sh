@@ -10,7 +10,9 @@
 # build/kbc (relative paths are taken from the repository's root).
 # Environment: RUNS (timed runs per command on the large sources, default
 # 20), SMALL_RUNS (on the small ones, which take milliseconds and need more
-# runs for a steady median, default 200), WARMUP (default 3),
+# runs for a steady median, default 200), WARMUP (default 3, before
+# the first round, 1 before each later one), ROUNDS (the rounds the runs
+# are split into, default 10),
 # COMMENT_MB (workload 2, default 100), ONELINE_MB (workload 3, default 1024),
 # SHORT_MB (workload 5, default 100), REPORT (also write the report to this
 # file).
@@ -32,6 +34,7 @@ case $kbc in /*) ;; *) kbc=$repo_dir/$kbc ;; esac
 runs=${RUNS:-20}
 small_runs=${SMALL_RUNS:-200}
 warmup=${WARMUP:-3}
+rounds=${ROUNDS:-10}
 comment_mb=${COMMENT_MB:-100}
 oneline_mb=${ONELINE_MB:-1024}
 short_mb=${SHORT_MB:-100}
@@ -101,19 +104,29 @@ for base in largest.bz comments.bz short.bz oneline.bz .bz; do
   fi
 done
 
-# One hyperfine run per workload, kbc first, then the floor. Workloads 1, 2,
-# 3 and 5 run without a shell (hyperfine sends standard output to
-# /dev/null). Workload 4 is a pipeline, `cat` feeding the source into kbc's
-# standard input, against the same pipeline into a second `cat`: both run
-# in hyperfine's shell, which subtracts the shell's own start-up from both.
+# Each workload is timed in ROUNDS rounds, kbc first, then the floor, each
+# round a hyperfine run of its share of the runs: this machine's speed can
+# change within seconds, and alternating spreads any change over kbc and
+# its floor alike, where one long run of each would pin it on one of them.
+# Workloads 1, 2, 3 and 5 run without a shell (hyperfine sends standard
+# output to /dev/null). Workload 4 is a pipeline, `cat` feeding the source
+# into kbc's standard input, against the same pipeline into a second
+# `cat`: both run in hyperfine's shell, which subtracts the shell's own
+# start-up from both.
 measure() {  # measure NAME RUNS SHELL_MODE COMMAND...
-  local name=$1 count=$2 mode=$3
+  local name=$1 count=$2 mode=$3 round share
   shift 3
   local shell_args=(-N)
   [ "$mode" = shell ] && shell_args=()
+  share=$(( (count + rounds - 1) / rounds ))
   echo "timing $name ..." >&2
-  hyperfine --style basic --warmup "$warmup" --runs "$count" "${shell_args[@]}" \
-    --export-json "$name.json" "$@" >"$name.hyperfine" 2>&1
+  for round in $(seq 1 "$rounds"); do
+    # After the first round every file is in the page cache already.
+    local warm=$warmup
+    [ "$round" -gt 1 ] && warm=1
+    hyperfine --style basic --warmup "$warm" --runs "$share" "${shell_args[@]}" \
+      --export-json "$name.$round.json" "$@" >"$name.$round.hyperfine" 2>&1
+  done
 }
 measure largest "$small_runs" none "$kbc largest.kb" "cat largest.kb" "wc -l largest.kb"
 measure comments "$runs" none "$kbc comments.kb" "cat comments.kb" "wc -l comments.kb"
@@ -148,7 +161,7 @@ peak_rss stdin cat stdin.kb cat
 
 describe_host() {
   echo "- kbc: \`${kbc#"$repo_dir"/}\`; timed runs per command: $small_runs on (1) and (4)," \
-    "$runs on (2), (3) and (5), each after $warmup warm-up runs"
+    "$runs on (2), (3) and (5), in $rounds alternating rounds, each after warm-up runs"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
   echo "- $(uname -sr), $(hyperfine --version), $(cat --version | head -1)"
   echo "- sizes: largest.kb $(stat -c %s largest.kb) B, comments.kb $(stat -c %s comments.kb) B," \
