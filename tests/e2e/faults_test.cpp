@@ -191,6 +191,35 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
   }
 }
 
+// --- A directory that refuses the rename over the older base. ---
+
+int RefusedRename(IoOperation, int, const char*, int, const char*) {
+  errno = EXDEV;
+  return -1;
+}
+
+// The base is then written in place, through the older file itself, and
+// no temporary file is left.
+TEST(IoFaults, ARefusedRenameWritesTheOlderBaseInPlace) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", kSource);
+  WriteFile(dir / "kb.bz", kOlderBase);
+  struct stat before;
+  ASSERT_EQ(stat((dir / "kb.bz").c_str(), &before), 0);
+  IoBackend backend = kPosixBackend;
+  backend.renameat = RefusedRename;
+
+  KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, backend);
+
+  EXPECT_EQ(run.output, kWarnings);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), kNewBase);
+  struct stat after;
+  ASSERT_EQ(stat((dir / "kb.bz").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+}
+
 // --- Real faults, on the built program. ---
 
 enum class Stdout { DevFull, Closed, PipeWithoutReader };
