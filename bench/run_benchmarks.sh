@@ -11,8 +11,8 @@
 # Environment: RUNS (timed runs per command on the large sources, default
 # 20), SMALL_RUNS (on the small ones, which take milliseconds and need more
 # runs for a steady median, default 200), WARMUP (default 3, before
-# the first round, 1 before each later one), ROUNDS (the rounds the runs
-# are split into, default 10),
+# the first round only), ROUNDS (the rounds the runs are split into,
+# default 40),
 # COMMENT_MB (workload 2, default 100), ONELINE_MB (workload 3, default 1024),
 # SHORT_MB (workload 5, default 100), REPORT (also write the report to this
 # file).
@@ -34,7 +34,7 @@ case $kbc in /*) ;; *) kbc=$repo_dir/$kbc ;; esac
 runs=${RUNS:-20}
 small_runs=${SMALL_RUNS:-200}
 warmup=${WARMUP:-3}
-rounds=${ROUNDS:-10}
+rounds=${ROUNDS:-40}
 comment_mb=${COMMENT_MB:-100}
 oneline_mb=${ONELINE_MB:-1024}
 short_mb=${SHORT_MB:-100}
@@ -105,9 +105,10 @@ for base in largest.bz comments.bz short.bz oneline.bz .bz; do
 done
 
 # Each workload is timed in ROUNDS rounds, kbc first, then the floor, each
-# round a hyperfine run of its share of the runs: this machine's speed can
-# change within seconds, and alternating spreads any change over kbc and
-# its floor alike, where one long run of each would pin it on one of them.
+# round a hyperfine run of its share of the runs: a shared machine's speed
+# can change within a fraction of a second (seen here: a third slower for
+# 0.2 s, then not), and alternating spreads any change over kbc and its
+# floor alike, where one long run of each would pin it on one of them.
 # Workloads 1, 2, 3 and 5 run without a shell (hyperfine sends standard
 # output to /dev/null). Workload 4 is a pipeline, `cat` feeding the source
 # into kbc's standard input, against the same pipeline into a second
@@ -121,9 +122,11 @@ measure() {  # measure NAME RUNS SHELL_MODE COMMAND...
   share=$(( (count + rounds - 1) / rounds ))
   echo "timing $name ..." >&2
   for round in $(seq 1 "$rounds"); do
-    # After the first round every file is in the page cache already.
+    # After the first round every file is in the page cache already, and
+    # each round comes after the other commands' runs, as a run of kbc
+    # comes after other programs' in real use.
     local warm=$warmup
-    [ "$round" -gt 1 ] && warm=1
+    [ "$round" -gt 1 ] && warm=0
     hyperfine --style basic --warmup "$warm" --runs "$share" "${shell_args[@]}" \
       --export-json "$name.$round.json" "$@" >"$name.$round.hyperfine" 2>&1
   done
@@ -160,8 +163,10 @@ peak_rss stdin kbc stdin.kb "$kbc"
 peak_rss stdin cat stdin.kb cat
 
 describe_host() {
-  echo "- kbc: \`${kbc#"$repo_dir"/}\`; timed runs per command: $small_runs on (1) and (4)," \
-    "$runs on (2), (3) and (5), in $rounds alternating rounds, each after warm-up runs"
+  local small_total=$(( (small_runs + rounds - 1) / rounds * rounds ))
+  local large_total=$(( (runs + rounds - 1) / rounds * rounds ))
+  echo "- kbc: \`${kbc#"$repo_dir"/}\`; timed runs per command: $small_total on (1) and (4)," \
+    "$large_total on (2), (3) and (5), in $rounds alternating rounds, after $warmup warm-up runs"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores"
   echo "- $(uname -sr), $(hyperfine --version), $(cat --version | head -1)"
   echo "- sizes: largest.kb $(stat -c %s largest.kb) B, comments.kb $(stat -c %s comments.kb) B," \
