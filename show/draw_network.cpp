@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/tables.h"
+#include "show/pieces.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ int RulesDrawn() { return std::min<int>(compileState.ruleCount, kMaxRules); }
 bool IsDrawnStatement(int number) { return number >= 1 && number <= StatementsDrawn(); }
 
 int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>(reference)); }
-
-
-// Pieces put side by side; also keeps GCC 12 from a false -Wrestrict
-// warning that "literal" + std::string sets off.
-std::string Joined(std::initializer_list<std::string_view> pieces) {
-  std::string joined;
-  for (std::string_view piece : pieces) joined += piece;
-  return joined;
-}
 
 void Append(std::string& dot, std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) dot += piece;
