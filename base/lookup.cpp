@@ -23,15 +23,12 @@ constexpr std::array<char, 256> MakeNameCharacters() {
 }
 constexpr std::array<char, 256> kNameCharacters = MakeNameCharacters();
 
-// The normal form of `text` (cut to a text's capacity, as a copy of it
-// would be), made in one pass: spaces dropped, letters upper-cased.
-// `valid` is false at the first byte that no name may hold; the name then
-// stands as it was at that byte: spaces removed, what came before
-// upper-cased, the rest as written.
-Text Normalized(std::string_view text, bool& valid) {
-  text = text.substr(0, Text::kCapacity);
-  char normal[Text::kCapacity];
-  std::size_t length = 0;
+// Writes the normal form of the start of `text` into `normal`, as far as
+// it holds name characters: spaces dropped, letters upper-cased. Returns
+// how many bytes of `text` that took (all of them for a valid name), and
+// sets `length` to the characters written.
+std::size_t NormalPrefix(std::string_view text, char* normal, std::size_t& length) {
+  length = 0;
   std::size_t i = 0;
   for (; i < text.size(); ++i) {
     char upper = kNameCharacters[static_cast<unsigned char>(text[i])];
@@ -39,6 +36,18 @@ Text Normalized(std::string_view text, bool& valid) {
     normal[length] = upper;
     length += upper != kDropped;
   }
+  return i;
+}
+
+// The normal form of `text` (cut to a text's capacity, as a copy of it
+// would be). `valid` is false at the first byte that no name may hold; the
+// name then stands as it was at that byte: spaces removed, what came
+// before upper-cased, the rest as written.
+Text Normalized(std::string_view text, bool& valid) {
+  text = text.substr(0, Text::kCapacity);
+  char normal[Text::kCapacity];
+  std::size_t length = 0;
+  std::size_t i = NormalPrefix(text, normal, length);
   valid = i == text.size();
   for (; i < text.size(); ++i) {
     if (text[i] != ' ') normal[length++] = text[i];
@@ -52,19 +61,14 @@ Text NormalForm(std::string_view text) {
 }
 
 // The key a reference is looked up by, the first 10 characters of its
-// normal form (a name's length), made without the rest: a reference is
-// looked up far more often than its normal form is shown. False, with the
-// key unfinished, at a byte that no name may hold.
+// normal form (a name's length), made without a Text of the whole: a
+// reference is looked up far more often than its normal form is shown.
+// False, with the key unfinished, at a byte that no name may hold.
 bool KeyOf(std::string_view text, NameText& key) {
   text = text.substr(0, Text::kCapacity);
   char normal[Text::kCapacity];
   std::size_t length = 0;
-  for (char c : text) {
-    char upper = kNameCharacters[static_cast<unsigned char>(c)];
-    if (upper == 0) return false;
-    normal[length] = upper;
-    length += upper != kDropped;
-  }
+  if (NormalPrefix(text, normal, length) != text.size()) return false;
   key.Assign({normal, std::min(length, NameText::kCapacity)});
   return true;
 }

@@ -1,8 +1,6 @@
 #include "text/line_buffer.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 
 void PutNumber(LineBuffer& buffer, long value) {
   constexpr std::size_t kLongest = 22;  // a 64-bit number with its sign and spaces

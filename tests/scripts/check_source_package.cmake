@@ -17,34 +17,19 @@ foreach(variable CPACK BUILD_DIR SOURCE_DIR WORK_DIR VERSION GENERATOR)
   endif()
 endforeach()
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status
-                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${output}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run_checked.cmake")
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/unpacked")
 
-run("${CPACK}" --config "${BUILD_DIR}/CPackSourceConfig.cmake" -B "${WORK_DIR}/package")
-string(TOLOWER "${output}" lower)
-if(lower MATCHES "warning")
-  message(FATAL_ERROR "cpack --config CPackSourceConfig.cmake printed a warning:\n${output}")
-endif()
+run_cpack_without_warnings(--config "${BUILD_DIR}/CPackSourceConfig.cmake" -B "${WORK_DIR}/package")
 set(name "kbc-${VERSION}-Source")
 file(GLOB packages RELATIVE "${WORK_DIR}/package" "${WORK_DIR}/package/*.tar.gz")
 if(NOT packages STREQUAL "${name}.tar.gz")
   message(FATAL_ERROR "expected ${name}.tar.gz, found: ${packages}")
 endif()
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xzf "${WORK_DIR}/package/${name}.tar.gz"
-                WORKING_DIRECTORY "${WORK_DIR}/unpacked"
-                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "unpacking ${name}.tar.gz failed (${status}):\n${output}")
-endif()
+run("${CMAKE_COMMAND}" -E chdir "${WORK_DIR}/unpacked" "${CMAKE_COMMAND}" -E tar xzf
+    "${WORK_DIR}/package/${name}.tar.gz")
 
 set(failures "")
 file(GLOB top LIST_DIRECTORIES true RELATIVE "${WORK_DIR}/unpacked" "${WORK_DIR}/unpacked/*")
