@@ -91,6 +91,8 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${KBC_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "compiler for the knowledge bases of a rule-based expert system")
+set(CPACK_PACKAGE_VENDOR "the kbc authors")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 # The program with its files, and the package's own (the lintian override).
 set(CPACK_INSTALL_CMAKE_PROJECTS
