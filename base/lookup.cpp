@@ -74,33 +74,33 @@ bool KeyOf(std::string_view text, NameText& key) {
 }
 
 // Reports the name as it stood at its bad character.
-void ReportBadCharacter(const Text& name) { ReportError({msg::kUnknownCharacter, name}); }
+void ReportBadCharacter(CompileState& state, const Text& name) { ReportError(state, {msg::kUnknownCharacter, name}); }
 
 }  // namespace
 
 bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)] > kDropped; }
 
-void NormalizeName(Text& text) {
+void NormalizeName(CompileState& state, Text& text) {
   bool valid;
   text = Normalized(text, valid);
-  if (!valid) ReportBadCharacter(text);
+  if (!valid) ReportBadCharacter(state, text);
 }
 
-std::uint8_t FindStatement(std::string_view text) {
+std::uint8_t FindStatement(const KnowledgeBase& base, CompileState& state, std::string_view text) {
   NameText key;
-  if (!KeyOf(text, key)) ReportBadCharacter(NormalForm(text));
-  if (compileState.errorFlag) return 0;
-  if (std::uint8_t found = StatementNamed(key)) return found;
+  if (!KeyOf(text, key)) ReportBadCharacter(state, NormalForm(text));
+  if (state.errorFlag) return 0;
+  if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
   // The message names the reference in full, not cut to a name's length.
-  ReportError({msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
+  ReportError(state, {msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
   return 0;
 }
 
-StatementRef ResolveReference(std::string_view text) {
+StatementRef ResolveReference(KnowledgeBase& base, CompileState& state, std::string_view text) {
   std::string_view dropped;  // what stood before the '-' is not checked
   bool negated = SplitAt("-", text, dropped, text);
-  std::uint8_t found = FindStatement(text);
-  if (compileState.errorFlag) return 0;
-  statementTable[found].isGoal = false;
+  std::uint8_t found = FindStatement(base, state, text);
+  if (state.errorFlag) return 0;
+  base.statements[found].isGoal = false;
   return static_cast<StatementRef>(negated ? -found : found);
 }

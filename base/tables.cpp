@@ -1,27 +1,16 @@
 #include "base/tables.h"
 
-#include <algorithm>
-
-#include "text/console.h"
-
-constinit Statement statementTable[kMaxStatements + 1];
-constinit Rule ruleTable[kMaxRules + 1];
-constinit CompileState compileState;
-
-// The tables of a new process are zero-filled already. A later run in the
-// same process (a test, the fuzzer) clears what the run before it used,
-// the slot it may have given back included, so that no run touches more of
-// the tables than it fills.
-void ResetTables() {
-  int statements = std::min(compileState.statementCount + 1, kMaxStatements);
-  for (int i = 1; i <= statements; ++i) statementTable[i] = Statement{};
-  int rules = std::min(compileState.ruleCount + 1, kMaxRules);
-  for (int i = 1; i <= rules; ++i) ruleTable[i] = Rule{};
-  compileState = CompileState{};
-  ClearNameIndex();
+std::uint8_t CountGoals(const KnowledgeBase& base) {
+  std::uint8_t goals = 0;
+  for (int i = 1; i <= base.statementCount; ++i) goals += base.statements[i].isGoal ? 1 : 0;
+  return goals;
 }
 
-void ReportError(std::initializer_list<std::string_view> pieces) {
-  WriteConsoleLine(pieces);
-  compileState.errorFlag = true;
+void ReportError(CompileState& state, std::initializer_list<std::string_view> pieces) {
+  state.messages.write(state.messages.context, MessageKind::Error, state.lineNumber, pieces);
+  state.errorFlag = true;
+}
+
+void ReportWarning(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
+  state.messages.write(state.messages.context, MessageKind::Warning, line, pieces);
 }

@@ -1,6 +1,12 @@
-// The tables that the line compilers fill during one run, the run's
-// counters and flags, and the lookups that turn source text into
-// statement numbers. All of it lives in static storage for the whole run.
+// The knowledge base that the line compilers fill, the bookkeeping of one
+// compilation, and the lookups that turn source text into statement
+// numbers.
+//
+// Two plain records, passed by reference to every procedure that uses
+// them, as a parser takes its state: `KnowledgeBase` is what the compiled
+// base describes (kbc-show's reader fills it too), `CompileState` what only
+// compiling needs. The kbc program keeps one of each in static storage for
+// its run; a test, a fuzzer or a server makes as many as it likes.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +31,6 @@ struct Statement {
   std::int16_t lowerBound = 0;       // the interval; both 0 for a plain statement
   std::int16_t upperBound = 0;
   bool isGoal = false;               // false once used as a premise or context
-  std::uint16_t lastRule = 0;        // tail of the chain of concluding rules; 0 if none
 };
 
 struct Rule {
@@ -36,27 +41,50 @@ struct Rule {
   std::int16_t weight = 0;
 };
 
+/// What a compiled base describes. Slots are numbered from 1 (slot 0 is
+/// never used) and slots 1 to the count are in use; a count never exceeds
+/// its table.
+struct KnowledgeBase {
+  Statement statements[kMaxStatements + 1];
+  Rule rules[kMaxRules + 1];
+  std::uint8_t statementCount = 0;
+  std::uint16_t ruleCount = 0;
+  std::uint8_t maxWeight = 0;  // largest permitted |weight|; 0 means none set yet
+};
+
+enum class MessageKind : std::uint8_t { Error, Warning };
+
+/// Where a compilation's messages go: the console for kbc, a list for a
+/// test or an editor's server. `line` is the source line the message
+/// concerns (the one being compiled, or for a warning after compiling the
+/// line it points at).
+struct MessageSink {
+  void (*write)(void* context, MessageKind kind, std::uint64_t line,
+                std::initializer_list<std::string_view> pieces) = nullptr;
+  void* context = nullptr;
+};
+
+/// An index from statement names to statement numbers, so that a lookup
+/// need not compare a name with every declared one (base/name_index.cpp).
+struct NameIndex {
+  static constexpr int kBits = 9;  // a power of two well above 200
+  std::uint8_t slots[std::size_t{1} << kBits]{};  // statement numbers; 0 is empty
+};
+
+/// What only compiling needs.
 struct CompileState {
-  std::uint8_t statementCount = 0;    // statements declared (the refused 201st counts)
-  std::uint16_t ruleCount = 0;        // rules compiled (the refused 301st counts)
+  MessageSink messages;
   bool errorFlag = false;             // set by every reported error, never cleared
-  std::uint8_t maxWeight = 0;         // largest permitted |weight|; 0 means none set yet
   std::int16_t lastPlainGroup = 0;    // 1, 2, 3, ...
   std::int16_t lastNumericGroup = 0;  // -1, -2, -3, ...
+  /// For each statement, the last rule that concludes it (the tail its
+  /// chain grows from); 0 while no rule does.
+  std::uint16_t lastRule[kMaxStatements + 1]{};
+  NameIndex names;
   Text sourceName;
   Text currentLine;                   // the line being compiled, as read
   std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
-  std::uint8_t goalCount = 0;         // counted after compiling
 };
-
-// Slots are numbered from 1; slot 0 is never used. Every field starts at
-// zero, and the tables are in that state before the program runs.
-extern Statement statementTable[kMaxStatements + 1];
-extern Rule ruleTable[kMaxRules + 1];
-extern CompileState compileState;
-
-/// Zero-fills both tables and sets every counter and flag to its start.
-void ResetTables();
 
 /// A numeric statement has an interval with a bound other than 0; <0,0>
 /// gives a plain statement.
@@ -65,30 +93,34 @@ inline bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperB
 /// True for the characters a name may hold: 0-9, A-Z and a-z.
 bool IsNameCharacter(char c);
 
-/// Gives statement `number` its name, which must not be taken yet, and
-/// makes the statement findable by it.
-void NameStatement(std::uint8_t number, const NameText& name);
+/// How many statements are goals (no rule uses them as premise or context).
+std::uint8_t CountGoals(const KnowledgeBase& base);
+
+/// Sends the pieces, side by side, as one error line and sets errorFlag.
+void ReportError(CompileState& state, std::initializer_list<std::string_view> pieces);
+
+/// Sends the pieces as one warning line about source line `line`;
+/// errorFlag is left alone.
+void ReportWarning(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces);
+
+/// Adds statement `number`, whose name must not be taken yet, to the index
+/// under `name`. The statement's own name field is the caller's to set.
+void IndexStatementName(const KnowledgeBase& base, NameIndex& index, std::uint8_t number);
 
 /// The number of the statement with exactly this name, or 0. Silent.
-std::uint8_t StatementNamed(const NameText& name);
-
-/// Empties the index of names (part of ResetTables).
-void ClearNameIndex();
-
-/// Writes the pieces side by side as one console line and sets errorFlag.
-void ReportError(std::initializer_list<std::string_view> pieces);
+std::uint8_t StatementNamed(const KnowledgeBase& base, const NameIndex& index, const NameText& name);
 
 /// Removes spaces and upper-cases the letters in place. At the first byte
 /// that is no digit or ASCII letter it reports the name as it stands then
 /// and stops; an empty name passes silently.
-void NormalizeName(Text& text);
+void NormalizeName(CompileState& state, Text& text);
 
 /// The number of the statement named by `text`, or 0 after an error (a bad
 /// character, or no such statement, which it reports). Once errorFlag is
 /// set it still reports bad characters but never a missing statement.
 /// The text is left as it is.
-std::uint8_t FindStatement(std::string_view text);
+std::uint8_t FindStatement(const KnowledgeBase& base, CompileState& state, std::string_view text);
 
 /// Like FindStatement, but a '-' negates the reference (whatever stands
 /// before it is dropped); the statement found stops being a goal.
-StatementRef ResolveReference(std::string_view text);
+StatementRef ResolveReference(KnowledgeBase& base, CompileState& state, std::string_view text);

@@ -8,85 +8,91 @@ namespace {
 
 // The rule being compiled and the slot its next premise goes into.
 struct RuleInProgress {
-  Rule& rule;
-  int premisePosition;
+  KnowledgeBase& base;
+  CompileState& state;
+  Rule rule;
+  int premisePosition = 1;
 };
 
 void AddPremise(RuleInProgress& work, std::string_view text) {
-  if (compileState.errorFlag) return;
+  if (work.state.errorFlag) return;
   if (work.premisePosition > kMaxPremises) {
-    ReportError({msg::kTooManyPremises});
+    ReportError(work.state, {msg::kTooManyPremises});
     // Still checked, so that a bad character in it is reported too.
-    ResolveReference(text);
+    ResolveReference(work.base, work.state, text);
     return;
   }
-  StatementRef premise = ResolveReference(text);
-  if (compileState.errorFlag) return;
+  StatementRef premise = ResolveReference(work.base, work.state, text);
+  if (work.state.errorFlag) return;
   work.rule.premises[work.premisePosition - 1] = premise;
   ++work.premisePosition;
 }
 
 // WEIGHT ) ...   (the text after '('). Without a weight the rule weighs
 // maxWeight.
-void ReadWeight(std::string_view weightText, Rule& rule) {
+void ReadWeight(RuleInProgress& work, std::string_view weightText) {
   std::string_view rest;
   if (!SplitAt(")", weightText, weightText, rest)) {
-    ReportError({msg::kMissingWeightBracket});
+    ReportError(work.state, {msg::kMissingWeightBracket});
     return;
   }
-  bool readable = ParseInteger(weightText, rule.weight);
-  int limit = compileState.maxWeight;
-  if (!readable || rule.weight > limit || rule.weight < -limit) ReportError({msg::kBadWeight});
+  bool readable = ParseInteger(weightText, work.rule.weight);
+  int limit = work.base.maxWeight;
+  if (!readable || work.rule.weight > limit || work.rule.weight < -limit) {
+    ReportError(work.state, {msg::kBadWeight});
+  }
 }
 
-// Appends rule `number` to the chain of rules that conclude `conclusion`.
-void ChainRule(std::uint16_t number, std::uint8_t conclusion) {
-  Statement& s = statementTable[conclusion];
+// Adds the finished rule to the table and to the chain of rules that
+// conclude its conclusion.
+void AddRule(RuleInProgress& work) {
+  std::uint16_t number = ++work.base.ruleCount;
+  work.base.rules[number] = work.rule;
+  std::uint8_t conclusion = static_cast<std::uint8_t>(work.rule.conclusion);
+  Statement& s = work.base.statements[conclusion];
   ++s.concludingRules;
+  std::uint16_t& last = work.state.lastRule[conclusion];
   if (s.firstRule == 0) {
     s.firstRule = static_cast<std::int16_t>(number);
   } else {
-    ruleTable[s.lastRule].nextRule = static_cast<std::int16_t>(number);
+    work.base.rules[last].nextRule = static_cast<std::int16_t>(number);
   }
-  s.lastRule = number;
-  ruleTable[number].nextRule = 0;
+  last = number;
 }
 
 }  // namespace
 
-void CompileRule(std::string_view premiseText, std::string_view conclusionText) {
-  if (compileState.maxWeight == 0) {
-    ReportError({msg::kNoWeightRange});
+void CompileRule(KnowledgeBase& base, CompileState& state, std::string_view premiseText,
+                 std::string_view conclusionText) {
+  if (base.maxWeight == 0) {
+    ReportError(state, {msg::kNoWeightRange});
     return;
   }
-  // The slot stays counted even when refused: compiling ends anyway.
-  ++compileState.ruleCount;
-  if (compileState.ruleCount > kMaxRules) {
-    ReportError({msg::kTooManyRules});
+  if (base.ruleCount == kMaxRules) {
+    ReportError(state, {msg::kTooManyRules});
     return;
   }
-  Rule& rule = ruleTable[compileState.ruleCount];
+  RuleInProgress work{base, state, Rule{}};
 
   std::string_view contextText;
-  rule.context = SplitAt(":", premiseText, contextText, premiseText) ? ResolveReference(contextText) : 0;
-
-  for (StatementRef& premise : rule.premises) premise = 0;
-  RuleInProgress work{rule, 1};
+  if (SplitAt(":", premiseText, contextText, premiseText)) {
+    work.rule.context = ResolveReference(base, state, contextText);
+  }
   std::string_view item;
   while (SplitAt("&", premiseText, item, premiseText)) AddPremise(work, item);
   AddPremise(work, premiseText);
-  if (compileState.errorFlag) return;
+  if (state.errorFlag) return;
 
   std::string_view weightText;
   if (SplitAt("(", conclusionText, conclusionText, weightText)) {
-    ReadWeight(weightText, rule);
+    ReadWeight(work, weightText);
   } else {
-    rule.weight = compileState.maxWeight;
+    work.rule.weight = base.maxWeight;
   }
   // Looked up even after a weight error, so a bad character is reported too.
-  std::uint8_t conclusion = FindStatement(conclusionText);
-  if (compileState.errorFlag) return;
+  std::uint8_t conclusion = FindStatement(base, state, conclusionText);
+  if (state.errorFlag) return;
 
-  rule.conclusion = conclusion;
-  ChainRule(compileState.ruleCount, conclusion);
+  work.rule.conclusion = conclusion;
+  AddRule(work);
 }

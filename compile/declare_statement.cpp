@@ -10,71 +10,73 @@ namespace {
 
 // LO , HI > ...   (the text after '<'). A bound that cannot be read is 0.
 // Spaces may stand before a number but not after it.
-void ParseInterval(std::string_view text, std::int16_t& lowerBound, std::int16_t& upperBound) {
+void ParseInterval(CompileState& state, std::string_view text, std::int16_t& lowerBound,
+                   std::int16_t& upperBound) {
   std::string_view rest;
   if (!SplitAt(">", text, text, rest)) {
-    ReportError({msg::kMissingIntervalBracket});
+    ReportError(state, {msg::kMissingIntervalBracket});
     return;
   }
   std::string_view loText;
   std::string_view hiText;
   if (!SplitAt(",", text, loText, hiText)) {
-    ReportError({msg::kMissingIntervalComma});
+    ReportError(state, {msg::kMissingIntervalComma});
     return;
   }
   if (!ParseInteger(loText, lowerBound)) {
-    ReportError({msg::kBadMinimum});
+    ReportError(state, {msg::kBadMinimum});
     return;
   }
-  if (!ParseInteger(hiText, upperBound)) ReportError({msg::kBadMaximum});
+  if (!ParseInteger(hiText, upperBound)) ReportError(state, {msg::kBadMaximum});
 }
 
 // A line without a name sets the weight range, once, from |HI| kept in
-// 8 bits. Its slot is given back either way.
-void SetWeightRange(const Statement& slot) {
-  if (slot.upperBound == 0 || compileState.maxWeight != 0) {
-    ReportError({msg::kMissingName});
+// 8 bits.
+void SetWeightRange(KnowledgeBase& base, CompileState& state, const Statement& line) {
+  if (line.upperBound == 0 || base.maxWeight != 0) {
+    ReportError(state, {msg::kMissingName});
   } else {
-    compileState.maxWeight = static_cast<std::uint8_t>(std::abs(slot.upperBound) & 0xFF);
+    base.maxWeight = static_cast<std::uint8_t>(std::abs(line.upperBound) & 0xFF);
   }
-  --compileState.statementCount;
 }
 
 }  // namespace
 
-void DeclareStatement(std::string_view text) {
-  ++compileState.statementCount;
-  if (compileState.statementCount > kMaxStatements) {
-    ReportError({msg::kTooManyStatements});
+// The statement is made apart and added to the table only once the whole
+// line is known to declare one: the weight-range line uses the same shape
+// without taking a slot.
+void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view text) {
+  // A full table refuses the weight-range line too.
+  if (base.statementCount == kMaxStatements) {
+    ReportError(state, {msg::kTooManyStatements});
     return;
   }
-  Statement& s = statementTable[compileState.statementCount];
-  // The name and text of the slot are left as they are: both are set below.
-  s.firstRule = s.concludingRules = s.group = s.lowerBound = s.upperBound = 0;
+  Statement s;
   s.isGoal = true;
-  s.lastRule = 0;
 
   std::string_view displayText;
   bool hasText = SplitAt(":=", text, text, displayText);
   if (hasText) s.text = displayText;
   std::string_view intervalText;
   // An interval error does not stop the name from being checked as well.
-  if (SplitAt("<", text, text, intervalText)) ParseInterval(intervalText, s.lowerBound, s.upperBound);
+  if (SplitAt("<", text, text, intervalText)) ParseInterval(state, intervalText, s.lowerBound, s.upperBound);
   Text written(text);  // keeps its letter case, for the display text
   RemoveSpaces(written);
   Text nameText = written;
-  NormalizeName(nameText);
-  if (compileState.errorFlag) return;
+  NormalizeName(state, nameText);
+  if (state.errorFlag) return;
 
   if (written.Empty()) {
-    SetWeightRange(s);
+    SetWeightRange(base, state, s);
     return;
   }
-  NameText name(nameText);
-  if (StatementNamed(name) != 0) {
-    ReportError({msg::kDuplicateName});
+  s.name = NameText(nameText);
+  if (StatementNamed(base, state.names, s.name) != 0) {
+    ReportError(state, {msg::kDuplicateName});
     return;
   }
-  NameStatement(compileState.statementCount, name);
   if (!hasText) s.text = written;
+  std::uint8_t number = ++base.statementCount;
+  base.statements[number] = s;
+  IndexStatementName(base, state.names, number);
 }

@@ -2,7 +2,6 @@
 #include "base/messages.h"
 #include "base/tables.h"
 #include "compile/line_compilers.h"
-#include "text/console.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -10,41 +9,44 @@ namespace {
 // The group that the line makes; its number is handed out by the first
 // member, from the series that member's kind belongs to.
 struct GroupInProgress {
+  KnowledgeBase& base;
+  CompileState& state;
   std::int16_t number = 0;
 };
 
-std::int16_t NewGroupNumber(const Statement& firstMember) {
-  if (IsNumeric(firstMember)) return --compileState.lastNumericGroup;
-  return ++compileState.lastPlainGroup;
+std::int16_t NewGroupNumber(CompileState& state, const Statement& firstMember) {
+  if (IsNumeric(firstMember)) return --state.lastNumericGroup;
+  return ++state.lastPlainGroup;
 }
 
 void AddGroupMember(GroupInProgress& group, std::string_view item) {
-  std::uint8_t found = FindStatement(item);
-  if (compileState.errorFlag) return;
-  Statement& member = statementTable[found];
-  if (group.number == 0) group.number = NewGroupNumber(member);
+  std::uint8_t found = FindStatement(group.base, group.state, item);
+  if (group.state.errorFlag) return;
+  Statement& member = group.base.statements[found];
+  if (group.number == 0) group.number = NewGroupNumber(group.state, member);
 
   if ((group.number < 0) != IsNumeric(member)) {
-    ReportError({msg::kMixedGroupFirst});
-    ReportError({msg::kMixedGroupSecond});
+    ReportError(group.state, {msg::kMixedGroupFirst});
+    ReportError(group.state, {msg::kMixedGroupSecond});
     return;
   }
   if (member.group != 0) {
     // The member is shown exactly as written in the line, spaces and all.
-    WriteConsoleLine({msg::kWarningPrefix, msg::kStatementPrefix, item, msg::kMovedSuffix});
+    ReportWarning(group.state, group.state.lineNumber,
+                  {msg::kWarningPrefix, msg::kStatementPrefix, item, msg::kMovedSuffix});
   }
   member.group = group.number;
 }
 
 }  // namespace
 
-void DefineGroup(std::string_view memberText) {
+void DefineGroup(KnowledgeBase& base, CompileState& state, std::string_view memberText) {
   std::string_view rest;
   if (!SplitAt(")", memberText, memberText, rest)) {
-    ReportError({msg::kMissingGroupBracket});
+    ReportError(state, {msg::kMissingGroupBracket});
     return;
   }
-  GroupInProgress group;
+  GroupInProgress group{base, state};
   // Every member is passed on, even after an error: later members are
   // still checked for bad characters.
   std::string_view item;

@@ -5,19 +5,19 @@
 namespace {
 
 // A line that is neither blank nor a comment, without its comment.
-void CompileStatementRuleOrGroup(std::string_view line) {
+void CompileStatementRuleOrGroup(KnowledgeBase& base, CompileState& state, std::string_view line) {
   if (line.find(":=") != std::string_view::npos) {
-    DeclareStatement(line);
+    DeclareStatement(base, state, line);
     return;
   }
   std::string_view before;
   std::string_view after;
   if (SplitAt("=>", line, before, after)) {
-    CompileRule(before, after);
+    CompileRule(base, state, before, after);
   } else if (SplitAt("(", line, before, after)) {
-    DefineGroup(after);  // whatever stands before the '(' is ignored
+    DefineGroup(base, state, after);  // whatever stands before the '(' is ignored
   } else {
-    DeclareStatement(line);
+    DeclareStatement(base, state, line);
   }
 }
 
@@ -25,10 +25,24 @@ void CompileStatementRuleOrGroup(std::string_view line) {
 
 // The first test that matches decides the kind of line: ":=" makes a
 // declaration even beside "=>" or "(", and "=>" a rule even beside "(".
-void CompileLine(std::string_view line) {
-  // Without its comment the line is blank exactly when its first character
-  // other than a space is the ';' or there is none.
+void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line) {
   if (IsBlankOrComment(line)) return;
   // What stands before the first ';' is the line that is compiled.
-  CompileStatementRuleOrGroup(line.substr(0, line.find(';')));
+  CompileStatementRuleOrGroup(base, state, line.substr(0, line.find(';')));
+}
+
+// Blank and comment lines are counted and skipped where they lie in the
+// reader's buffer; every other line is read into currentLine, which a bad
+// line's report shows.
+void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader) {
+  state.lineNumber = 0;
+  while (!AtSourceEnd(reader) && !state.errorFlag) {
+    if (std::uint64_t skipped = SkipBlankLines(reader)) {
+      state.lineNumber += skipped;
+      continue;
+    }
+    ++state.lineNumber;
+    ReadLine(reader, state.currentLine);
+    CompileLine(base, state, state.currentLine);
+  }
 }

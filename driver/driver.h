@@ -1,15 +1,25 @@
 // The compilation driver: one run of the compiler from the command line
-// to the exit status.
+// to the exit status, and the steps of it that others reuse.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-#include "text/fixed_text.h"
+#include "base/tables.h"
+#include "text/line_reader.h"
 
 /// Classifies one source line and hands it to its line compiler. The line
 /// itself is left as it is.
-void CompileLine(std::string_view line);
+void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line);
+
+/// Compiles the source from `reader` line by line, in file order, until
+/// its end or the line that reports the first error (state.currentLine and
+/// state.lineNumber then name it).
+void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader);
+
+/// The messages of a compilation written as kbc writes them: each a
+/// console line.
+MessageSink ConsoleMessages();
 
 /// The words of the command line as it is read here: arguments are
 /// separated by any bytes of code 32 or less, quotes mean nothing. The

@@ -1,6 +1,6 @@
 // kbc: compiles a knowledge-base source into its compiled base NAME.bz.
 #include "driver/driver.h"
-#include "driver/process_setup.h"
+#include "system/process_setup.h"
 
 int main(int argc, char** argv) {
   ReserveStandardDescriptors();

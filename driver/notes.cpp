@@ -3,9 +3,8 @@
 #include <string>
 
 #include "base/messages.h"
-#include "output/compiled_base.h"
-#include "text/console.h"
-#include "text/file_name.h"
+#include "system/console.h"
+#include "system/file_name.h"
 
 namespace {
 
@@ -41,13 +40,12 @@ void NoteSourceName(std::string_view sourceName) {
   if (read != sourceName) WriteNoteLine({msg::kNotePrefix, msg::kNoteSourceCut, read});
 }
 
-void NoteOutputName(std::string_view sourceName) {
+void NoteOutputName(std::string_view sourceName, const OutputName& name) {
   // Standard input has no name of its own: its base is always ".bz".
   if (sourceName.empty()) return;
-  std::string written = OutputNameFor(sourceName);
   if (FirstDotOutsideFileName(sourceName)) {
-    WriteNoteLine({msg::kNotePrefix, msg::kNoteDotInPath, written});
-  } else if (written != FullOutputName(sourceName)) {
-    WriteNoteLine({msg::kNotePrefix, msg::kNoteOutputCut, written});
+    WriteNoteLine({msg::kNotePrefix, msg::kNoteDotInPath, name.onDisk});
+  } else if (name.onDisk != name.full) {
+    WriteNoteLine({msg::kNotePrefix, msg::kNoteOutputCut, name.onDisk});
   }
 }

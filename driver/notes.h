@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "output/output_name.h"
+
 /// The words of the command line after the first, which are not compiled.
 void NoteIgnoredArguments(std::string_view words);
 
@@ -24,4 +26,4 @@ void NoteSourceName(std::string_view sourceName);
 /// The compiled base's name is not the source's own name with ".bz"
 /// beside it: the first '.' lies in a directory or starts the file name,
 /// or the cut to 79 characters changed it. Names the file written.
-void NoteOutputName(std::string_view sourceName);
+void NoteOutputName(std::string_view sourceName, const OutputName& name);

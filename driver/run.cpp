@@ -1,5 +1,5 @@
-// One run: reset the tables, get the source's name, compile it line by
-// line, then either name the bad line or write the compiled base.
+// One run: get the source's name, compile the source line by line, then
+// either name the bad line or write the compiled base.
 #include <unistd.h>
 
 #include <charconv>
@@ -11,26 +11,36 @@
 #include "driver/driver.h"
 #include "driver/notes.h"
 #include "driver/usage.h"
+#include "output/base_file.h"
+#include "output/closing_checks.h"
 #include "output/compiled_base.h"
-#include "text/console.h"
-#include "text/file_name.h"
-#include "text/io_layer.h"
+#include "output/output_name.h"
+#include "system/console.h"
+#include "system/file_name.h"
+#include "system/io_layer.h"
 #include "text/line_reader.h"
 
 namespace {
 
-// Static: the reader's buffer is too large for the stack. The same reader
-// reads the prompt's answer and then, for an empty answer, the source from
-// standard input, so nothing read ahead after the answer is lost.
+// The run's state, in static storage: the reader's buffer is too large for
+// the stack. The same reader reads the prompt's answer and then, for an
+// empty answer, the source from standard input, so nothing read ahead
+// after the answer is lost.
+constinit KnowledgeBase knowledgeBase;
+constinit CompileState compileState;
 constinit LineReader reader;
 static_assert(LineReader::kBufferSize >= kLargestBase, "the read buffer holds the compiled base");
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-void ReadSourceNameAtPrompt() {
+void WriteMessageToConsole(void*, MessageKind, std::uint64_t, std::initializer_list<std::string_view> pieces) {
+  WriteConsoleLine(pieces);
+}
+
+void ReadSourceNameAtPrompt(CompileState& state) {
   WritePrompt(msg::kPrompt);
   StartReading(reader, STDIN_FILENO, IoOperation::ReadAnswer);
-  bool ended = ReadLine(reader, compileState.sourceName);
+  bool ended = ReadLine(reader, state.sourceName);
   // At a terminal the Enter key ends the answer; from a pipe or a file it
   // must end with CR LF.
   if (!ended && !reader.lfEndsLine) NoteAnswerWithoutLineEnd();
@@ -38,37 +48,22 @@ void ReadSourceNameAtPrompt() {
 
 // Opens the source, or keeps reading standard input for an empty name.
 // Returns the descriptor to close afterwards, or -1 for standard input.
-int OpenSource(FileIdentity& identity) {
+int OpenSource(const CompileState& state, FileIdentity& identity) {
   struct stat info = {};
   int fd = -1;
-  if (compileState.sourceName.Empty()) {
+  if (state.sourceName.Empty()) {
     // Only the prompt gives an empty name (an argument never is one), and
     // its reader is already on standard input: it reads on from there.
     reader.readOperation = IoOperation::ReadSource;
-    ioBackend.fstat(IoOperation::OpenSource, STDIN_FILENO, &info);
+    IdentifyFile(IoOperation::OpenSource, STDIN_FILENO, info);
   } else {
-    fd = OpenForReading(FileSystemName(compileState.sourceName).c_str(), info);
+    fd = OpenForReading(FileSystemName(state.sourceName).c_str(), info);
     StartReading(reader, fd, IoOperation::ReadSource);
   }
   identity = {info.st_dev, info.st_ino};
-  NoteSourceName(compileState.sourceName);
-  if (FirstLineHoldsLf(reader)) NoteUnixLineEnds(compileState.sourceName);
+  NoteSourceName(state.sourceName);
+  if (FirstLineHoldsLf(reader)) NoteUnixLineEnds(state.sourceName);
   return fd;
-}
-
-// Blank and comment lines are counted and skipped where they lie; every
-// other line is read into currentLine, which a bad line's report shows.
-void CompileSource() {
-  compileState.lineNumber = 0;
-  while (!AtSourceEnd(reader) && !compileState.errorFlag) {
-    if (std::uint64_t skipped = SkipBlankLines(reader)) {
-      compileState.lineNumber += skipped;
-      continue;
-    }
-    ++compileState.lineNumber;
-    ReadLine(reader, compileState.currentLine);
-    CompileLine(compileState.currentLine);
-  }
 }
 
 // The words after the first, side by side, as far as a note line holds
@@ -84,14 +79,37 @@ std::string IgnoredWords(const std::vector<std::string_view>& words) {
   return shown;
 }
 
-void ReportBadLine() {
+void ReportBadLine(const CompileState& state) {
   char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, compileState.lineNumber).ptr;
-  WriteConsoleLine({msg::kOnLine, {digits, static_cast<std::size_t>(end - digits)},
-                    msg::kOnLineSeparator, compileState.currentLine});
+  char* end = std::to_chars(digits, digits + sizeof digits, state.lineNumber).ptr;
+  WriteConsoleLine({msg::kOnLine, {digits, static_cast<std::size_t>(end - digits)}, msg::kOnLineSeparator,
+                    state.currentLine});
+}
+
+// After a clean compile: the warnings, each where it falls between the
+// steps, and the compiled base in place under its name. Returns the exit
+// status: 0, or 5 when the base would replace the source.
+int WriteOutput(const KnowledgeBase& base, CompileState& state, const FileIdentity& source) {
+  OutputName name = OutputNameFor(state.sourceName);
+  NoteOutputName(state.sourceName, name);
+  WarnIfNoGoals(base, state);
+  BaseFile file;
+  if (!OpenBaseFile(name.onDisk, source, file)) {
+    WriteConsoleLine({msg::kOutputFilePrefix, name.onDisk, msg::kWouldOverwriteSuffix});
+    return 5;
+  }
+  WarnOfGoalsInNoRule(base, state);
+  // The source is read: its buffer, in memory already, holds the base,
+  // which is made whole there and given to the file in one write.
+  LineBuffer bytes{reader.buffer};
+  FormatCompiledBase(base, bytes);
+  CommitBaseFile(file, Contents(bytes));
+  return 0;
 }
 
 }  // namespace
+
+MessageSink ConsoleMessages() { return {WriteMessageToConsole, nullptr}; }
 
 std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
   std::vector<std::string_view> words;
@@ -112,26 +130,29 @@ std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
 
 int RunCompiler(int argc, const char* const* argv) {
   if (argc > 1 && AnswerOption(argv[1])) return 0;
-  ResetTables();
-  reader.fd = -1;
+  KnowledgeBase& base = knowledgeBase;
+  CompileState& state = compileState;
+  // A process may run more than one compilation (a test does).
+  base = KnowledgeBase{};
+  state = CompileState{};
+  state.messages = ConsoleMessages();
+
   std::vector<std::string_view> words = ArgumentWords(argc, argv);
   if (!words.empty()) {
-    compileState.sourceName = words.front();
+    state.sourceName = words.front();
     NoteIgnoredArguments(IgnoredWords(words));
   } else {
-    ReadSourceNameAtPrompt();
+    ReadSourceNameAtPrompt(state);
   }
 
   FileIdentity source;
-  int fd = OpenSource(source);
-  CompileSource();
+  int fd = OpenSource(state, source);
+  CompileSource(base, state, reader);
   if (fd >= 0) CloseFile(IoOperation::CloseSource, fd);
 
-  if (compileState.errorFlag) {
-    ReportBadLine();
+  if (state.errorFlag) {
+    ReportBadLine(state);
     return 1;
   }
-  NoteOutputName(compileState.sourceName);
-  // The source is read: its buffer, in memory already, holds the base.
-  return WriteCompiledBase(source, reader.buffer);
+  return WriteOutput(base, state, source);
 }

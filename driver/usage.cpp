@@ -1,6 +1,6 @@
 #include "driver/usage.h"
 
-#include "text/console.h"
+#include "system/console.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "show/draw_network.h"
 #include "show/read_base.h"
 #include "show/recover_source.h"
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 #include "text/line_buffer.h"
 
 namespace {

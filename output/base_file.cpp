@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "output/temporary_base.h"
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 
 namespace {
 

@@ -6,113 +6,66 @@
 //   and upper bound); one line " i " per goal; " 0 ".
 #include "output/compiled_base.h"
 
-#include "base/messages.h"
-#include "base/tables.h"
-#include "text/console.h"
-#include "text/file_name.h"
-#include "text/text_helpers.h"
-
 namespace {
 
-void CountGoals() {
-  compileState.goalCount = 0;
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    if (statementTable[i].isGoal) ++compileState.goalCount;
+void PutNumberLine(LineBuffer& out, long value) {
+  PutNumber(out, value);
+  PutLineEnd(out);
+}
+
+void PutHeader(const KnowledgeBase& base, LineBuffer& out) {
+  for (int i = 0; i < 5; ++i) PutLineEnd(out);
+  PutNumberLine(out, base.maxWeight);
+  Put(out, "S");
+  PutLineEnd(out);
+  PutNumberLine(out, base.statementCount);
+  PutNumberLine(out, base.ruleCount);
+  PutNumberLine(out, CountGoals(base));
+}
+
+void PutTexts(const KnowledgeBase& base, LineBuffer& out) {
+  for (int i = 1; i <= base.statementCount; ++i) {
+    Put(out, base.statements[i].text);
+    PutLineEnd(out);
   }
 }
 
-void PutNumberLine(LineBuffer& base, long value) {
-  PutNumber(base, value);
-  PutLineEnd(base);
-}
-
-void WriteHeader(LineBuffer& base) {
-  for (int i = 0; i < 5; ++i) PutLineEnd(base);
-  PutNumberLine(base, compileState.maxWeight);
-  Put(base, "S");
-  PutLineEnd(base);
-  PutNumberLine(base, compileState.statementCount);
-  PutNumberLine(base, compileState.ruleCount);
-  PutNumberLine(base, compileState.goalCount);
-}
-
-void WriteTexts(LineBuffer& base) {
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    Put(base, statementTable[i].text);
-    PutLineEnd(base);
+void PutRules(const KnowledgeBase& base, LineBuffer& out) {
+  for (int i = 1; i <= base.ruleCount; ++i) {
+    const Rule& rule = base.rules[i];
+    PutNumberLine(out, rule.context);
+    for (StatementRef premise : rule.premises) PutNumber(out, premise);
+    PutLineEnd(out);
+    PutNumber(out, rule.conclusion);
+    PutNumber(out, rule.weight);
+    PutNumberLine(out, rule.nextRule);
   }
 }
 
-void WriteRules(LineBuffer& base) {
-  for (int i = 1; i <= compileState.ruleCount; ++i) {
-    const Rule& rule = ruleTable[i];
-    PutNumberLine(base, rule.context);
-    for (StatementRef premise : rule.premises) PutNumber(base, premise);
-    PutLineEnd(base);
-    PutNumber(base, rule.conclusion);
-    PutNumber(base, rule.weight);
-    PutNumberLine(base, rule.nextRule);
+void PutStatementNumbers(const KnowledgeBase& base, LineBuffer& out) {
+  for (int i = 1; i <= base.statementCount; ++i) {
+    const Statement& s = base.statements[i];
+    PutNumber(out, s.firstRule);
+    PutNumber(out, s.concludingRules);
+    PutNumber(out, s.group);
+    PutNumber(out, s.lowerBound);
+    PutNumberLine(out, s.upperBound);
   }
 }
 
-// A goal that no rule concludes is in no rule at all: it is warned about
-// right after its line.
-void WriteStatementNumbers(LineBuffer& base) {
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    const Statement& s = statementTable[i];
-    PutNumber(base, s.firstRule);
-    PutNumber(base, s.concludingRules);
-    PutNumber(base, s.group);
-    PutNumber(base, s.lowerBound);
-    PutNumberLine(base, s.upperBound);
-    if (s.isGoal && s.lastRule == 0) {
-      WriteConsoleLine({msg::kWarningPrefix, msg::kStatementPrefix, s.name, msg::kInNoRuleSuffix});
-    }
+void PutGoals(const KnowledgeBase& base, LineBuffer& out) {
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (base.statements[i].isGoal) PutNumberLine(out, i);
   }
-}
-
-void WriteGoals(LineBuffer& base) {
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    if (statementTable[i].isGoal) PutNumberLine(base, i);
-  }
-  PutNumberLine(base, 0);
+  PutNumberLine(out, 0);
 }
 
 }  // namespace
 
-std::string FullOutputName(std::string_view sourceName) {
-  std::string_view scratch;
-  SplitAt(".", sourceName, sourceName, scratch);
-  std::string name(sourceName);
-  name += ".bz";
-  return name;
-}
-
-std::string OutputNameFor(std::string_view sourceName) { return FileSystemName(FullOutputName(sourceName)); }
-
-void FormatCompiledBase(LineBuffer& base) {
-  WriteHeader(base);
-  WriteTexts(base);
-  WriteRules(base);
-  WriteStatementNumbers(base);
-  WriteGoals(base);
-}
-
-int WriteCompiledBase(const FileIdentity& source, std::span<char> storage) {
-  CountGoals();
-  if (compileState.goalCount == 0) WriteConsoleLine({msg::kNoGoals});
-
-  std::string outputName = OutputNameFor(compileState.sourceName);
-  BaseFile file;
-  if (!OpenBaseFile(outputName, source, file)) {
-    WriteConsoleLine({msg::kOutputFilePrefix, outputName, msg::kWouldOverwriteSuffix});
-    return 5;
-  }
-  // Made whole in memory, between opening and writing: the warnings come
-  // after a failure to create and before one to write, and the file gets
-  // the base in one write.
-  LineBuffer base{storage};
-  FormatCompiledBase(base);
-  CommitBaseFile(file, Contents(base));
-  return 0;
+void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out) {
+  PutHeader(base, out);
+  PutTexts(base, out);
+  PutRules(base, out);
+  PutStatementNumbers(base, out);
+  PutGoals(base, out);
 }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // kbc-show: reads a compiled base back: checks it, recovers its source,
 // draws its network.
-#include "driver/process_setup.h"
+#include "system/process_setup.h"
 #include "show/run_show.h"
 
 int main(int argc, char** argv) {

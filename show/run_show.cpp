@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "output/compiled_base.h"
+#include "base/largest_base.h"
 #include "show/draw_network.h"
 #include "show/read_base.h"
 #include "show/recover_source.h"
 #include "show/show_messages.h"
-#include "text/console.h"
-#include "text/file_name.h"
-#include "text/io_layer.h"
+#include "system/console.h"
+#include "system/file_name.h"
+#include "system/io_layer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "text/fixed_text.h"
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 
 struct LineReader {
   static constexpr std::size_t kBufferSize = 128 * 1024;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/process_setup.h"
+#include "system/process_setup.h"
 #include "tests/support/in_process.h"
 #include "tests/support/run_kbc.h"
 

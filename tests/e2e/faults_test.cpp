@@ -25,7 +25,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/in_process.h"
 #include "tests/support/run_kbc.h"
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 # Checks that the manual page keeps up with the program:
 #  - every message text in base/messages.h appears in docs/kbc.1 verbatim;
 #  - the code locations listed under "Runtime error" are exactly those of
-#    kIoOperations in text/io_layer.cpp;
-#  - every error number that text/io_layer.cpp can end with is listed
+#    kIoOperations in system/io_layer.cpp;
+#  - every error number that system/io_layer.cpp can end with is listed
 #    under EXIT STATUS.
 #
 #   cmake -DSOURCE_DIR=top-level-source-dir -P check_docs.cmake
@@ -26,7 +26,7 @@ file(READ "${SOURCE_DIR}/${MESSAGES}" messages)
 # A ';' would split the texts as CMake lists: both sides get a stand-in.
 string(REPLACE ";" "<semicolon>" man "${man}")
 string(REPLACE ";" "<semicolon>" messages "${messages}")
-file(READ "${SOURCE_DIR}/text/io_layer.cpp" io_layer)
+file(READ "${SOURCE_DIR}/system/io_layer.cpp" io_layer)
 set(failures "")
 
 # Messages: the string literal of every constant.
@@ -68,7 +68,7 @@ endforeach()
 list(SORT program_locations)
 list(SORT man_locations)
 if(NOT program_locations)
-  string(APPEND failures "found no code locations in text/io_layer.cpp\n")
+  string(APPEND failures "found no code locations in system/io_layer.cpp\n")
 elseif(NOT program_locations STREQUAL man_locations)
   string(APPEND failures "code locations: program has ${program_locations}, docs/kbc.1 lists ${man_locations}\n")
 endif()

@@ -1,59 +1,28 @@
 #include "tests/support/capture.h"
 
-#include <unistd.h>
-
-#include "base/tables.h"
 #include "driver/driver.h"
-#include "text/io_layer.h"
 
 namespace {
 
-std::string captured;
-
-ssize_t CapturingWrite(IoOperation operation, int fd, const void* bytes, std::size_t size) {
-  if (fd != STDOUT_FILENO) return kPosixBackend.write(operation, fd, bytes, size);
-  captured.append(static_cast<const char*>(bytes), size);
-  return static_cast<ssize_t>(size);
-}
-
-std::string ShowLineEnds(std::string text) {
-  std::string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      shown += '\n';
-      ++i;
-    } else {
-      shown += text[i];
-    }
-  }
-  return shown;
+void KeepMessage(void* context, MessageKind, std::uint64_t, std::initializer_list<std::string_view> pieces) {
+  std::string& messages = *static_cast<std::string*>(context);
+  for (std::string_view piece : pieces) messages += piece;
+  messages += '\n';
 }
 
 }  // namespace
 
-CompilerSandbox::CompilerSandbox() {
-  captured.clear();
-  ioBackend.write = CapturingWrite;
-  ResetTables();
-}
-
-CompilerSandbox::~CompilerSandbox() {
-  ioBackend = kPosixBackend;
-}
+CompilerSandbox::CompilerSandbox() { state.messages = {KeepMessage, &messages_}; }
 
 std::string CompilerSandbox::Compile(std::string_view lines) {
   while (!lines.empty()) {
     std::size_t end = lines.find('\n');
     std::string_view line = lines.substr(0, end);
-    ++compileState.lineNumber;
-    compileState.currentLine = line;
-    CompileLine(line);
+    ++state.lineNumber;
+    state.currentLine = line;
+    CompileLine(base, state, line);
     if (end == std::string_view::npos) break;
     lines.remove_prefix(end + 1);
   }
   return Console();
-}
-
-std::string CompilerSandbox::Console() {
-  return ShowLineEnds(captured);
 }

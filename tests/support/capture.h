@@ -1,23 +1,28 @@
-// In-process test support: fresh tables and the console captured.
+// In-process test support: a fresh knowledge base and compilation whose
+// messages are kept in a string.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "text/fixed_text.h"
+#include "base/tables.h"
 
-/// Replaces the console writes of the I/O layer with a string for its
-/// lifetime, and starts from fresh tables.
+/// One compilation of its own, with its messages captured.
 class CompilerSandbox {
  public:
   CompilerSandbox();
-  ~CompilerSandbox();
   CompilerSandbox(const CompilerSandbox&) = delete;
   CompilerSandbox& operator=(const CompilerSandbox&) = delete;
 
   /// Compiles each line (separated by '\n' here, for readability) and
-  /// returns what the console got, with every CR LF shown as '\n'.
+  /// returns the messages so far, one line each, ended by '\n'.
   std::string Compile(std::string_view lines);
-  /// What the console has got so far, CR LF shown as '\n'.
-  std::string Console();
+  /// The messages so far, one line each, ended by '\n'.
+  std::string Console() const { return messages_; }
+
+  KnowledgeBase base;
+  CompileState state;
+
+ private:
+  std::string messages_;
 };

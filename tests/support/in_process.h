@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/support/run_kbc.h"
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 
 /// Like RunKbc, but in a fork of this process, with `backend` as the I/O
 /// layer's backend.

@@ -40,7 +40,7 @@ TEST(CompileLine, TheFirstMatchingTestDecidesTheKindOfLine) {
 TEST(CompileLine, ACommentEndsTheTextOfADeclaration) {
   CompilerSandbox sandbox;
   sandbox.Compile("A := x ; y");
-  EXPECT_EQ(statementTable[1].text.View(), " x ");
+  EXPECT_EQ(sandbox.base.statements[1].text.View(), " x ");
 }
 
 struct ArgumentCase {

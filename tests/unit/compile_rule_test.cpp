@@ -40,8 +40,8 @@ TEST(CompileRule, CompilesContextPremisesConclusionAndWeight) {
     CompilerSandbox sandbox;
     sandbox.Compile(kBase);
     ASSERT_EQ(sandbox.Compile(c.line), "");
-    ASSERT_EQ(compileState.ruleCount, 1);
-    const Rule& rule = ruleTable[1];
+    ASSERT_EQ(sandbox.base.ruleCount, 1);
+    const Rule& rule = sandbox.base.rules[1];
     EXPECT_EQ(rule.context, c.rule.context);
     EXPECT_EQ(std::vector<int>(rule.premises, rule.premises + 4), c.rule.premises);
     EXPECT_EQ(rule.conclusion, c.rule.conclusion);
@@ -80,7 +80,7 @@ TEST(CompileRule, ReportsEveryFailureInItsOrder) {
     CompilerSandbox sandbox;
     sandbox.Compile(kBase);
     EXPECT_EQ(sandbox.Compile(c.lines), c.console);
-    EXPECT_TRUE(compileState.errorFlag);
+    EXPECT_TRUE(sandbox.state.errorFlag);
   }
 }
 
@@ -94,44 +94,44 @@ TEST(CompileRule, NeedsAWeightRangeFirst) {
   }
   CompilerSandbox sandbox;
   sandbox.Compile("A\nA => A");
-  EXPECT_EQ(compileState.ruleCount, 0);  // no slot was taken
+  EXPECT_EQ(sandbox.base.ruleCount, 0);  // no slot was taken
 }
 
 TEST(CompileRule, ChainsTheRulesOfEachConclusionInSourceOrder) {
   CompilerSandbox sandbox;
   ASSERT_EQ(sandbox.Compile(std::string(kBase) + "\nA => C\nA => B\nB => C\nA => C (1)"), "");
-  const Statement& c = statementTable[3];
+  const Statement& c = sandbox.base.statements[3];
   EXPECT_EQ(c.firstRule, 1);
   EXPECT_EQ(c.concludingRules, 3);
-  EXPECT_EQ(c.lastRule, 4);
-  EXPECT_EQ(ruleTable[1].nextRule, 3);
-  EXPECT_EQ(ruleTable[3].nextRule, 4);
-  EXPECT_EQ(ruleTable[4].nextRule, 0);
-  const Statement& b = statementTable[2];
+  EXPECT_EQ(sandbox.state.lastRule[3], 4);
+  EXPECT_EQ(sandbox.base.rules[1].nextRule, 3);
+  EXPECT_EQ(sandbox.base.rules[3].nextRule, 4);
+  EXPECT_EQ(sandbox.base.rules[4].nextRule, 0);
+  const Statement& b = sandbox.base.statements[2];
   EXPECT_EQ(b.firstRule, 2);
   EXPECT_EQ(b.concludingRules, 1);
-  EXPECT_EQ(b.lastRule, 2);
+  EXPECT_EQ(sandbox.state.lastRule[2], 2);
 }
 
 TEST(CompileRule, PremisesAndContextsStopBeingGoalsConclusionsDoNot) {
   CompilerSandbox sandbox;
   ASSERT_EQ(sandbox.Compile("<-10,10>\nA\nB\nC\nD\nB : -A => C\nC => D"), "");
-  EXPECT_FALSE(statementTable[1].isGoal);
-  EXPECT_FALSE(statementTable[2].isGoal);
-  EXPECT_FALSE(statementTable[3].isGoal);  // a premise, though also concluded
-  EXPECT_TRUE(statementTable[4].isGoal);
+  EXPECT_FALSE(sandbox.base.statements[1].isGoal);
+  EXPECT_FALSE(sandbox.base.statements[2].isGoal);
+  EXPECT_FALSE(sandbox.base.statements[3].isGoal);  // a premise, though also concluded
+  EXPECT_TRUE(sandbox.base.statements[4].isGoal);
 }
 
-TEST(CompileRule, HoldsThreeHundredRulesAndCountsTheRefusedOne) {
+TEST(CompileRule, HoldsThreeHundredRulesAndRefusesTheNext) {
   CompilerSandbox sandbox;
   sandbox.Compile(kBase);
   std::string rules;
   for (int i = 0; i < 300; ++i) rules += "A => C\n";
   ASSERT_EQ(sandbox.Compile(rules), "");
-  EXPECT_EQ(ruleTable[299].nextRule, 300);
+  EXPECT_EQ(sandbox.base.rules[299].nextRule, 300);
   EXPECT_EQ(sandbox.Compile("A => C"), "Prilis mnoho pravidel\n");
-  EXPECT_EQ(compileState.ruleCount, 301);
-  EXPECT_EQ(statementTable[3].concludingRules, 300);
+  EXPECT_EQ(sandbox.base.ruleCount, 300);  // the refused rule takes no slot
+  EXPECT_EQ(sandbox.base.statements[3].concludingRules, 300);
 }
 
 }  // namespace

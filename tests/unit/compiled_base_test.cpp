@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/tables.h"
-#include "tests/support/capture.h"
 
 namespace {
 
@@ -17,35 +17,32 @@ constexpr std::int16_t kLongest = std::numeric_limits<std::int16_t>::min();  // 
 
 // Every slot of both tables in use, every text full and every number as
 // long as its field allows; every statement a goal (a line of its own).
-void FillTablesToTheBrim() {
+void FillTablesToTheBrim(KnowledgeBase& base) {
   const std::string fullText(Text::kCapacity, 'x');
-  compileState.maxWeight = std::numeric_limits<std::uint8_t>::max();
-  compileState.statementCount = kMaxStatements;
-  compileState.ruleCount = kMaxRules;
-  compileState.goalCount = kMaxStatements;
+  base.maxWeight = std::numeric_limits<std::uint8_t>::max();
+  base.statementCount = kMaxStatements;
+  base.ruleCount = kMaxRules;
   for (int i = 1; i <= kMaxStatements; ++i) {
-    Statement& s = statementTable[i];
+    Statement& s = base.statements[i];
     s.text = std::string_view(fullText);
     s.firstRule = s.concludingRules = s.group = s.lowerBound = s.upperBound = kLongest;
     s.isGoal = true;
-    s.lastRule = 1;  // concluded by a rule: no warning
   }
   for (int i = 1; i <= kMaxRules; ++i) {
-    Rule& r = ruleTable[i];
+    Rule& r = base.rules[i];
     r.context = r.conclusion = r.nextRule = r.weight = kLongest;
     for (StatementRef& premise : r.premises) premise = kLongest;
   }
 }
 
 TEST(CompiledBase, TheLongestBaseFitsItsBuffer) {
-  CompilerSandbox sandbox;
-  FillTablesToTheBrim();
+  auto base = std::make_unique<KnowledgeBase>();
+  FillTablesToTheBrim(*base);
   std::vector<char> storage(kLargestBase + 1);
-  LineBuffer base{storage};
-  FormatCompiledBase(base);
-  EXPECT_LE(base.length, kLargestBase);
-  EXPECT_TRUE(Contents(base).ends_with(" 0 \r\n"));
-  EXPECT_EQ(sandbox.Console(), "");
+  LineBuffer bytes{storage};
+  FormatCompiledBase(*base, bytes);
+  EXPECT_LE(bytes.length, kLargestBase);
+  EXPECT_TRUE(Contents(bytes).ends_with(" 0 \r\n"));
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ TEST(DeclareStatement, DeclaresNamesTextsAndIntervals) {
     SCOPED_TRACE(c.lines);
     CompilerSandbox sandbox;
     EXPECT_EQ(sandbox.Compile(c.lines), c.console);
-    EXPECT_FALSE(compileState.errorFlag);
-    EXPECT_EQ(compileState.maxWeight, c.maxWeight);
+    EXPECT_FALSE(sandbox.state.errorFlag);
+    EXPECT_EQ(sandbox.base.maxWeight, c.maxWeight);
     if (c.last.name == kNone) {
-      EXPECT_EQ(compileState.statementCount, 0);  // the weight-range line takes no slot
+      EXPECT_EQ(sandbox.base.statementCount, 0);  // the weight-range line takes no slot
       continue;
     }
-    const Statement& s = statementTable[compileState.statementCount];
+    const Statement& s = sandbox.base.statements[sandbox.base.statementCount];
     EXPECT_EQ(s.name.View(), c.last.name);
     EXPECT_EQ(s.text.View(), c.last.text);
     EXPECT_EQ(s.lowerBound, c.last.lowerBound);
@@ -95,7 +95,7 @@ TEST(DeclareStatement, ReportsEveryFailureWithItsMessage) {
     SCOPED_TRACE(c.lines);
     CompilerSandbox sandbox;
     EXPECT_EQ(sandbox.Compile(c.lines), c.console);
-    EXPECT_TRUE(compileState.errorFlag);
+    EXPECT_TRUE(sandbox.state.errorFlag);
   }
 }
 
@@ -108,8 +108,8 @@ std::string Declarations(int count) {
 TEST(DeclareStatement, HoldsTwoHundredStatements) {
   CompilerSandbox sandbox;
   EXPECT_EQ(sandbox.Compile(Declarations(200)), "");
-  EXPECT_EQ(compileState.statementCount, 200);
-  EXPECT_EQ(statementTable[200].name.View(), "S200");
+  EXPECT_EQ(sandbox.base.statementCount, 200);
+  EXPECT_EQ(sandbox.base.statements[200].name.View(), "S200");
   EXPECT_EQ(sandbox.Compile("S201"), "Prilis mnoho vyroku\n");
 }
 
@@ -117,15 +117,15 @@ TEST(DeclareStatement, AWeightRangeLineAfterTwoHundredIsRefusedToo) {
   CompilerSandbox sandbox;
   sandbox.Compile("<0,5>\n" + Declarations(200));
   EXPECT_EQ(sandbox.Compile("<0,9>"), "Prilis mnoho vyroku\n");
-  EXPECT_EQ(compileState.maxWeight, 5);
+  EXPECT_EQ(sandbox.base.maxWeight, 5);
 }
 
 TEST(DeclareStatement, TheWeightRangeLineGivesItsSlotBack) {
   CompilerSandbox sandbox;
   EXPECT_EQ(sandbox.Compile("A\n<0,5> := Vahy\nB"), "");
-  EXPECT_EQ(compileState.statementCount, 2);
-  EXPECT_EQ(statementTable[2].name.View(), "B");
-  EXPECT_EQ(statementTable[2].text.View(), "B");
+  EXPECT_EQ(sandbox.base.statementCount, 2);
+  EXPECT_EQ(sandbox.base.statements[2].name.View(), "B");
+  EXPECT_EQ(sandbox.base.statements[2].text.View(), "B");
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ struct GroupCase {
   std::vector<int> groups;  // of statements 1 to 5
 };
 
-std::vector<int> Groups() {
+std::vector<int> Groups(const CompilerSandbox& sandbox) {
   std::vector<int> groups;
-  for (int i = 1; i <= 5; ++i) groups.push_back(statementTable[i].group);
+  for (int i = 1; i <= 5; ++i) groups.push_back(sandbox.base.statements[i].group);
   return groups;
 }
 
@@ -38,8 +38,8 @@ TEST(DefineGroup, NumbersPlainAndNumericGroupsAndMovesMembers) {
     CompilerSandbox sandbox;
     sandbox.Compile(kBase);
     EXPECT_EQ(sandbox.Compile(c.lines), c.console);
-    EXPECT_FALSE(compileState.errorFlag);
-    EXPECT_EQ(Groups(), c.groups);
+    EXPECT_FALSE(sandbox.state.errorFlag);
+    EXPECT_EQ(Groups(sandbox), c.groups);
   }
 }
 
@@ -62,9 +62,9 @@ TEST(DefineGroup, ReportsEveryFailure) {
     CompilerSandbox sandbox;
     sandbox.Compile(kBase);
     EXPECT_EQ(sandbox.Compile(c.lines), c.console);
-    EXPECT_TRUE(compileState.errorFlag);
+    EXPECT_TRUE(sandbox.state.errorFlag);
     if (!c.groups.empty()) {
-      EXPECT_EQ(Groups(), c.groups);
+      EXPECT_EQ(Groups(sandbox), c.groups);
     }
   }
 }

@@ -1,4 +1,4 @@
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 
 #include <gtest/gtest.h>
 

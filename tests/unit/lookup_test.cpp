@@ -25,18 +25,18 @@ TEST(NormalizeName, UpperCasesAndStopsAtTheFirstBadCharacter) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
     Text name(c.name);
-    NormalizeName(name);
+    NormalizeName(sandbox.state, name);
     EXPECT_EQ(name.View(), c.normalized);
     EXPECT_EQ(sandbox.Console(), c.console);
-    EXPECT_EQ(compileState.errorFlag, c.console[0] != '\0');
+    EXPECT_EQ(sandbox.state.errorFlag, c.console[0] != '\0');
   }
 }
 
 TEST(NormalizeName, ChecksEvenAfterAnEarlierError) {
   CompilerSandbox sandbox;
-  compileState.errorFlag = true;
+  sandbox.state.errorFlag = true;
   Text name("x!");
-  NormalizeName(name);
+  NormalizeName(sandbox.state, name);
   EXPECT_EQ(sandbox.Console(), "Neznamy znak ve jmenu vyrokuX!\n");
 }
 
@@ -60,16 +60,16 @@ TEST(FindStatement, FindsByTheFirstTenCharactersOfTheNormalName) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
     ASSERT_EQ(sandbox.Compile("A\nB1\nTEMPERATURE"), "");
-    EXPECT_EQ(FindStatement(c.reference), c.found);
+    EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, c.reference), c.found);
     EXPECT_EQ(sandbox.Console(), c.console);
   }
 }
 
 TEST(FindStatement, AfterAnErrorReportsBadCharactersButNoMissingName) {
   CompilerSandbox sandbox;
-  compileState.errorFlag = true;
-  EXPECT_EQ(FindStatement("Missing"), 0);
-  EXPECT_EQ(FindStatement("bad!"), 0);
+  sandbox.state.errorFlag = true;
+  EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, "Missing"), 0);
+  EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, "bad!"), 0);
   EXPECT_EQ(sandbox.Console(), "Neznamy znak ve jmenu vyrokuBAD!\n");
 }
 
@@ -92,10 +92,10 @@ TEST(ResolveReference, NegatesAndMarksTheStatementAsNoGoal) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
     ASSERT_EQ(sandbox.Compile("A\nB"), "");
-    EXPECT_EQ(ResolveReference(c.reference), c.resolved);
+    EXPECT_EQ(ResolveReference(sandbox.base, sandbox.state, c.reference), c.resolved);
     EXPECT_EQ(sandbox.Console(), c.console);
-    EXPECT_TRUE(statementTable[1].isGoal);
-    EXPECT_EQ(statementTable[2].isGoal, c.resolved == 0);
+    EXPECT_TRUE(sandbox.base.statements[1].isGoal);
+    EXPECT_EQ(sandbox.base.statements[2].isGoal, c.resolved == 0);
   }
 }
 

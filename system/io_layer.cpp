@@ -1,4 +1,4 @@
-#include "text/io_layer.h"
+#include "system/io_layer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -142,6 +142,10 @@ int OpenForReading(const char* path, struct stat& info) {
   // Reading a directory is refused the way DOS refused it: access denied.
   if (S_ISDIR(info.st_mode)) FailIo(IoOperation::OpenSource, EISDIR, path);
   return fd;
+}
+
+void IdentifyFile(IoOperation operation, int fd, struct stat& info) {
+  if (ioBackend.fstat(operation, fd, &info) != 0) FailIo(operation, errno);
 }
 
 std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t size) {

@@ -83,6 +83,8 @@ std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char
 
 /// Opens the source for reading; a directory is refused as access denied.
 int OpenForReading(const char* path, struct stat& info);
+/// The file behind an open descriptor, for its identity.
+void IdentifyFile(IoOperation operation, int fd, struct stat& info);
 /// Reads up to `size` bytes; 0 means the physical end.
 std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t size);
 /// Writes all bytes to standard output. A short write is retried, never an

@@ -1,4 +1,4 @@
-#include "driver/process_setup.h"
+#include "system/process_setup.h"
 
 #include <fcntl.h>
 #include <signal.h>

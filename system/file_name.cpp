@@ -1,4 +1,4 @@
-#include "text/file_name.h"
+#include "system/file_name.h"
 
 std::string FileSystemName(std::string_view name) {
   constexpr std::size_t kMaxFileName = 79;

@@ -1,0 +1,16 @@
+#include "output/closing_checks.h"
+
+#include "base/messages.h"
+
+void WarnIfNoGoals(const KnowledgeBase& base, CompileState& state) {
+  if (CountGoals(base) == 0) ReportWarning(state, 1, {msg::kNoGoals});
+}
+
+void WarnOfGoalsInNoRule(const KnowledgeBase& base, CompileState& state) {
+  for (int i = 1; i <= base.statementCount; ++i) {
+    const Statement& s = base.statements[i];
+    if (s.isGoal && state.lastRule[i] == 0) {
+      ReportWarning(state, state.lineNumber, {msg::kWarningPrefix, msg::kStatementPrefix, s.name, msg::kInNoRuleSuffix});
+    }
+  }
+}
