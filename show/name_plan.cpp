@@ -294,6 +294,29 @@ void GiveMadeUpNames(Recovery& recovery) {
 
 }  // namespace
 
+std::size_t PackedGroupLineLength(const Recovery& recovery, const std::vector<int>& members) {
+  std::size_t length = members.size() + 1;  // the brackets and the commas
+  for (int member : members) length += recovery.plans[static_cast<std::size_t>(member)].name.size();
+  return length;
+}
+
+PlanFault FirstPlanFault(const Recovery& recovery) {
+  for (int i = 1; i <= recovery.statements; ++i) {
+    const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
+    std::size_t room = NameRoom(statementTable[i]);
+    if (plan.bare || plan.name.size() <= room) continue;
+    return {room == 0 ? PlanFaultKind::BareNameTaken : PlanFaultKind::NoShortName, i};
+  }
+  for (const std::vector<std::vector<int>>* series : {&recovery.plainGroups, &recovery.numericGroups}) {
+    for (const std::vector<int>& members : *series) {
+      if (!members.empty() && PackedGroupLineLength(recovery, members) > kLongestLine) {
+        return {PlanFaultKind::GroupLineTooLong, members.back()};
+      }
+    }
+  }
+  return {};
+}
+
 Recovery PlanRecovery() {
   Recovery recovery;
   recovery.statements = StatementsRecovered();
