@@ -104,6 +104,8 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KBC_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# kbc-show --dot writes what dot, of graphviz, draws.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "graphviz")
 # The long description; CPack puts the summary line before it and indents
 # it as deb-control(5) wants (an empty line becomes " .").
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

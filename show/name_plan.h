@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tables.h"
@@ -36,6 +37,10 @@ struct Recovery {
 /// what its declaration and its group line leave room for where the base
 /// allows that (see FirstPlanFault).
 Recovery PlanRecovery();
+
+/// The statement whose planned name is `name` as kbc compares names
+/// (spaces and letter case aside, the first 10 characters); 0 for none.
+int FindPlannedName(const Recovery& recovery, std::string_view name);
 
 /// Why no source can name the statements of a base as it needs.
 enum class PlanFaultKind {

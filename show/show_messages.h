@@ -11,6 +11,13 @@ inline constexpr std::string_view kBadBasePrefix = "Chyba v prelozene bazi na ra
 inline constexpr std::string_view kExpectedSeparator = " : ocekavano ";
 inline constexpr std::string_view kTooLong = "Chyba v prelozene bazi : je delsi, nez jakou kbc zapise";
 
+// A command line refused, each followed by the argument at fault, if any.
+inline constexpr std::string_view kSecondOption = "jen jedna volba kazdeho druhu, navic je ";
+inline constexpr std::string_view kSecondName = "jen jedno jmeno baze, navic je ";
+inline constexpr std::string_view kGoalMissing = "chybi cil za volbou ";
+inline constexpr std::string_view kDrawingOnly = "volby --goal a --no-legend plati jen s --dot";
+inline constexpr std::string_view kNoSuchGoal = "baze nema vyrok ";
+
 // What was expected, line by line.
 inline constexpr std::string_view kEmptyLine = "prazdny radek";
 inline constexpr std::string_view kWeightRange = "rozsah vah, cislo 0 az 255";
