@@ -9,7 +9,7 @@
 #   share/man/man1/kbc.1.gz, kbc-show.1.gz   docs/kbc.1, docs/kbc-show.1, gzip -9n
 #   share/doc/kbc/copyright, changelog.gz  from cmake/debian
 #   share/doc/kbc/docs/                   docs/language.md, docs/compiled-base.md,
-#                                         docs/kbc-show.md and its picture
+#                                         docs/kbc-show.md and its pictures
 #   share/doc/kbc/examples/               examples/README.md, the sources and expected files
 # The docs and the examples keep their places relative to each other as in
 # the repository, so the links between them hold in both. The package adds
@@ -62,6 +62,7 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/docs/compiled-base.md
           ${PROJECT_SOURCE_DIR}/docs/kbc-show.md
           ${PROJECT_SOURCE_DIR}/docs/diagnosis-network.svg
+          ${PROJECT_SOURCE_DIR}/docs/engine-network.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/README.md
@@ -106,6 +107,8 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KBC_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# kbc-show --dot writes what dot, of graphviz, draws.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "graphviz")
 # The long description; CPack puts the summary line before it and indents
 # it as deb-control(5) wants (an empty line becomes " .").
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

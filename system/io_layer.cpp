@@ -130,8 +130,11 @@ void FailIo(IoOperation operation, int error, const char* path) {
   text.copy(line, text.size());
   line[text.size()] = '\r';
   line[text.size() + 1] = '\n';
-  // The report line belongs to the console's messages.
-  TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2});
+  // The report line belongs to the console's messages; where standard
+  // output cannot take it (a full device), standard error shows it.
+  if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
+    TryWriteToStandardError({line, text.size() + 2});
+  }
   _exit(errorNumber);
 }
 

@@ -73,8 +73,8 @@ int ErrorNumberFor(IoOperation operation, int error, const char* path);
 /// Formats "Runtime error NNN at 0000:XXXX." without the line end.
 std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char (&buffer)[32]);
 
-/// Ends the run: the runtime error line on the console (whose own failure
-/// is ignored), then exit with the error number. Console lines are written
+/// Ends the run: the runtime error line on the console (on standard error
+/// when the console cannot take it), then exit with the error number. Console lines are written
 /// as they are made, so nothing is pending. A caller that has named a
 /// temporary file removes it first.
 [[noreturn]] void FailIo(IoOperation operation, int error, const char* path = nullptr);

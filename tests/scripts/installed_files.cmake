@@ -16,6 +16,7 @@ set(kbc_installed_files
   share/doc/kbc/docs/compiled-base.md
   share/doc/kbc/docs/kbc-show.md
   share/doc/kbc/docs/diagnosis-network.svg
+  share/doc/kbc/docs/engine-network.svg
   share/doc/kbc/examples/README.md
   share/doc/kbc/examples/diagnosis.kb
   share/doc/kbc/examples/diagnosis.bz.expected
@@ -29,6 +30,7 @@ set(kbc_installed_copies
   share/doc/kbc/docs/compiled-base.md=docs/compiled-base.md
   share/doc/kbc/docs/kbc-show.md=docs/kbc-show.md
   share/doc/kbc/docs/diagnosis-network.svg=docs/diagnosis-network.svg
+  share/doc/kbc/docs/engine-network.svg=docs/engine-network.svg
   share/doc/kbc/examples/README.md=examples/README.md
   share/doc/kbc/examples/diagnosis.kb=examples/diagnosis.kb
   share/doc/kbc/examples/diagnosis.bz.expected=examples/diagnosis.bz.expected
