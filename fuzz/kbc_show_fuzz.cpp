@@ -22,44 +22,45 @@
 
 namespace {
 
-ssize_t SwallowWrite(IoOperation, int, const void*, std::size_t size) { return static_cast<ssize_t>(size); }
+void DropMessage(void*, MessageKind, std::uint64_t, std::initializer_list<std::string_view>) {}
 
 // Compiles `source` line by line (lines end with CR LF) as the driver
-// would, into fresh tables.
-void CompileBack(std::string_view source) {
-  ResetTables();
-  while (!source.empty() && !compileState.errorFlag) {
+// would, into `base`.
+void CompileBack(std::string_view source, KnowledgeBase& base) {
+  static CompileState state;
+  state = CompileState{};
+  state.messages = {DropMessage, nullptr};
+  while (!source.empty() && !state.errorFlag) {
     std::size_t end = source.find("\r\n");
     if (end == std::string_view::npos) abort();  // every recovered line ends with CR LF
-    ++compileState.lineNumber;
-    compileState.currentLine = source.substr(0, end);
+    ++state.lineNumber;
+    state.currentLine = source.substr(0, end);
     if (source.substr(0, end).size() > Text::kCapacity) abort();  // a line kbc would cut
-    CompileLine(compileState.currentLine);
+    CompileLine(base, state, state.currentLine);
     source.remove_prefix(end + 2);
   }
-  if (compileState.errorFlag) abort();
+  if (state.errorFlag) abort();
 }
 
 std::vector<char> storage(kLargestBase);
+KnowledgeBase read;
+KnowledgeBase compiled;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ioBackend = kPosixBackend;
-  ioBackend.write = SwallowWrite;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (size > kLargestBase) return 0;
   BaseProblem problem;
-  if (!ReadCompiledBase(bytes, problem)) return 0;
-  NetworkDot();
+  if (!ReadCompiledBase(bytes, read, problem)) return 0;
+  NetworkDot(read);
   // And the drawing of one goal, a different one from input to input.
-  if (compileState.statementCount > 0) NetworkDot({.goal = 1 + static_cast<int>(size % compileState.statementCount)});
-  std::string source = RecoveredSource();
-  CompileBack(source);
-  compileState.goalCount = 0;
-  for (int i = 1; i <= compileState.statementCount; ++i) compileState.goalCount += statementTable[i].isGoal ? 1 : 0;
+  if (read.statementCount > 0) NetworkDot(read, {.goal = 1 + static_cast<int>(size % read.statementCount)});
+  std::string source = RecoveredSource(read);
+  compiled = KnowledgeBase{};
+  CompileBack(source, compiled);
   LineBuffer base{storage};
-  FormatCompiledBase(base);
+  FormatCompiledBase(compiled, base);
   if (Contents(base) != bytes) abort();
   return 0;
 }

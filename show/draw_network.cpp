@@ -42,14 +42,9 @@ namespace {
 // the picture into a strip.
 constexpr std::size_t kLabelLineWidth = 30;
 
-// The counts as they may stand after an error (the refused 201st statement
-// counts), kept within the tables so that no slot outside them is read.
-int StatementsDrawn() { return std::min<int>(compileState.statementCount, kMaxStatements); }
-int RulesDrawn() { return std::min<int>(compileState.ruleCount, kMaxRules); }
-
 // A reference to a statement that the tables do not hold gets no edge:
 // the rest of the network is still worth seeing.
-bool IsDrawnStatement(int number) { return number >= 1 && number <= StatementsDrawn(); }
+bool IsDrawnStatement(const KnowledgeBase& base, int number) { return number >= 1 && number <= base.statementCount; }
 
 int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>(reference)); }
 
@@ -151,34 +146,34 @@ std::string RuleNode(int number) { return Joined({"r", std::to_string(number)});
 
 // What is drawn: every statement and rule, or those that lead to a goal.
 struct Shown {
-  std::vector<bool> statements;  // [1..StatementsDrawn()]
-  std::vector<bool> rules;       // [1..RulesDrawn()]
+  std::vector<bool> statements;  // [1..statementCount]
+  std::vector<bool> rules;       // [1..ruleCount]
 };
 
-bool IsShown(const Shown& shown, int statement) {
-  return IsDrawnStatement(statement) && shown.statements[static_cast<std::size_t>(statement)];
+bool IsShown(const KnowledgeBase& base, const Shown& shown, int statement) {
+  return IsDrawnStatement(base, statement) && shown.statements[static_cast<std::size_t>(statement)];
 }
 
 // The goal, the rules that conclude it, their premises and contexts, the
 // rules that conclude those, and so on; everything when `goal` is 0.
-Shown WhatIsShown(int goal) {
+Shown WhatIsShown(const KnowledgeBase& base, int goal) {
   Shown shown;
-  shown.statements.assign(static_cast<std::size_t>(StatementsDrawn()) + 1, goal == 0);
-  shown.rules.assign(static_cast<std::size_t>(RulesDrawn()) + 1, goal == 0);
-  if (goal == 0 || !IsDrawnStatement(goal)) return shown;
+  shown.statements.assign(static_cast<std::size_t>(base.statementCount) + 1, goal == 0);
+  shown.rules.assign(static_cast<std::size_t>(base.ruleCount) + 1, goal == 0);
+  if (goal == 0 || !IsDrawnStatement(base, goal)) return shown;
   std::vector<int> pending{goal};
   shown.statements[static_cast<std::size_t>(goal)] = true;
-  auto reach = [&shown, &pending](StatementRef reference) {
+  auto reach = [&base, &shown, &pending](StatementRef reference) {
     int number = StatementNumberOf(reference);
-    if (!IsDrawnStatement(number) || shown.statements[static_cast<std::size_t>(number)]) return;
+    if (!IsDrawnStatement(base, number) || shown.statements[static_cast<std::size_t>(number)]) return;
     shown.statements[static_cast<std::size_t>(number)] = true;
     pending.push_back(number);
   };
   while (!pending.empty()) {
     int statement = pending.back();
     pending.pop_back();
-    for (int r = 1; r <= RulesDrawn(); ++r) {
-      const Rule& rule = ruleTable[r];
+    for (int r = 1; r <= base.ruleCount; ++r) {
+      const Rule& rule = base.rules[r];
       if (rule.conclusion != statement || shown.rules[static_cast<std::size_t>(r)]) continue;
       shown.rules[static_cast<std::size_t>(r)] = true;
       if (rule.context != 0) reach(rule.context);
@@ -195,16 +190,16 @@ Shown WhatIsShown(int goal) {
 // all is drawn apart.
 enum class Role { Question, Finding, Goal, Unused };
 
-bool IsConcluded(int number) {
-  for (int r = 1; r <= RulesDrawn(); ++r) {
-    if (ruleTable[r].conclusion == number) return true;
+bool IsConcluded(const KnowledgeBase& base, int number) {
+  for (int r = 1; r <= base.ruleCount; ++r) {
+    if (base.rules[r].conclusion == number) return true;
   }
   return false;
 }
 
-Role RoleOf(int number) {
-  bool concluded = IsConcluded(number);
-  if (!statementTable[number].isGoal) return concluded ? Role::Finding : Role::Question;
+Role RoleOf(const KnowledgeBase& base, int number) {
+  bool concluded = IsConcluded(base, number);
+  if (!base.statements[number].isGoal) return concluded ? Role::Finding : Role::Question;
   return concluded ? Role::Goal : Role::Unused;
 }
 
@@ -230,33 +225,33 @@ const char* StatementStyle(Role role, bool numeric) {
   return numeric ? ", style=\"rounded,filled\", fillcolor=aliceblue" : "";
 }
 
-void WriteStatementNode(std::string& dot, int number) {
-  const Statement& s = statementTable[number];
+void WriteStatementNode(const KnowledgeBase& base, std::string& dot, int number) {
+  const Statement& s = base.statements[number];
   Append(dot, {"  ", StatementNode(number), " [label=\"", StatementLabel(number, s), "\"",
-               StatementStyle(RoleOf(number), IsNumeric(s)), "];\n"});
+               StatementStyle(RoleOf(base, number), IsNumeric(s)), "];\n"});
 }
 
-void WriteStatementNodes(std::string& dot, const Shown& shown) {
+void WriteStatementNodes(const KnowledgeBase& base, std::string& dot, const Shown& shown) {
   dot += "\n";
-  for (int i = 1; i <= StatementsDrawn(); ++i) {
-    if (IsShown(shown, i)) WriteStatementNode(dot, i);
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (IsShown(base, shown, i)) WriteStatementNode(base, dot, i);
   }
 }
 
 // The questions in the first column and the goals in the last; the
 // findings fall between them by their rules.
-void WriteColumn(std::string& dot, const Shown& shown, Role role, const char* rank) {
+void WriteColumn(const KnowledgeBase& base, std::string& dot, const Shown& shown, Role role, const char* rank) {
   std::string members;
-  for (int i = 1; i <= StatementsDrawn(); ++i) {
-    if (IsShown(shown, i) && RoleOf(i) == role) Append(members, {" ", StatementNode(i), ";"});
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (IsShown(base, shown, i) && RoleOf(base, i) == role) Append(members, {" ", StatementNode(i), ";"});
   }
   if (!members.empty()) Append(dot, {"  { rank=", rank, ";", members, " }\n"});
 }
 
-void WriteColumns(std::string& dot, const Shown& shown) {
+void WriteColumns(const KnowledgeBase& base, std::string& dot, const Shown& shown) {
   dot += "\n";
-  WriteColumn(dot, shown, Role::Question, "min");
-  WriteColumn(dot, shown, Role::Goal, "max");
+  WriteColumn(base, dot, shown, Role::Question, "min");
+  WriteColumn(base, dot, shown, Role::Goal, "max");
 }
 
 // Plain groups 1, 2, ... first, then numeric groups -1, -2, ...: the
@@ -266,30 +261,30 @@ bool GroupComesBefore(int a, int b) {
   return std::abs(a) < std::abs(b);
 }
 
-std::vector<int> GroupsInUse(const Shown& shown) {
+std::vector<int> GroupsInUse(const KnowledgeBase& base, const Shown& shown) {
   std::vector<int> groups;
-  for (int i = 1; i <= StatementsDrawn(); ++i) {
-    if (IsShown(shown, i) && statementTable[i].group != 0) groups.push_back(statementTable[i].group);
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (IsShown(base, shown, i) && base.statements[i].group != 0) groups.push_back(base.statements[i].group);
   }
   std::sort(groups.begin(), groups.end(), GroupComesBefore);
   groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
   return groups;
 }
 
-void WriteGroupCluster(std::string& dot, const Shown& shown, int group) {
+void WriteGroupCluster(const KnowledgeBase& base, std::string& dot, const Shown& shown, int group) {
   std::string number = std::to_string(std::abs(group));
   bool numeric = group < 0;
   Append(dot, {"\n  subgraph cluster_", numeric ? "n" : "p", number, " {\n"});
   Append(dot, {"    label=\"", numeric ? "numericka skupina " : "skupina ", number, "\";\n"});
   dot += "    style=\"rounded,dashed\"; color=gray50; fontcolor=gray30; labeljust=l;\n";
-  for (int i = 1; i <= StatementsDrawn(); ++i) {
-    if (IsShown(shown, i) && statementTable[i].group == group) Append(dot, {"    ", StatementNode(i), ";\n"});
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (IsShown(base, shown, i) && base.statements[i].group == group) Append(dot, {"    ", StatementNode(i), ";\n"});
   }
   dot += "  }\n";
 }
 
-void WriteGroupClusters(std::string& dot, const Shown& shown) {
-  for (int group : GroupsInUse(shown)) WriteGroupCluster(dot, shown, group);
+void WriteGroupClusters(const KnowledgeBase& base, std::string& dot, const Shown& shown) {
+  for (int group : GroupsInUse(base, shown)) WriteGroupCluster(base, dot, shown, group);
 }
 
 const char* PremiseStyle(StatementRef premise) {
@@ -302,20 +297,20 @@ const char* ContextStyle(StatementRef context) {
                      : " [style=dotted, color=blue, penwidth=1.5]";
 }
 
-void WriteEdgeIntoRule(std::string& dot, StatementRef from, int rule, const char* style) {
-  if (!IsDrawnStatement(StatementNumberOf(from))) return;
+void WriteEdgeIntoRule(const KnowledgeBase& base, std::string& dot, StatementRef from, int rule, const char* style) {
+  if (!IsDrawnStatement(base, StatementNumberOf(from))) return;
   Append(dot, {"  ", StatementNode(StatementNumberOf(from)), " -> ", RuleNode(rule), style, ";\n"});
 }
 
-void WriteRule(std::string& dot, int number) {
-  const Rule& rule = ruleTable[number];
+void WriteRule(const KnowledgeBase& base, std::string& dot, int number) {
+  const Rule& rule = base.rules[number];
   Append(dot, {"\n  ", RuleNode(number), " [label=\"R", std::to_string(number), "\\n", std::to_string(rule.weight),
                "\"];\n"});
-  if (rule.context != 0) WriteEdgeIntoRule(dot, rule.context, number, ContextStyle(rule.context));
+  if (rule.context != 0) WriteEdgeIntoRule(base, dot, rule.context, number, ContextStyle(rule.context));
   for (StatementRef premise : rule.premises) {
-    if (premise != 0) WriteEdgeIntoRule(dot, premise, number, PremiseStyle(premise));
+    if (premise != 0) WriteEdgeIntoRule(base, dot, premise, number, PremiseStyle(premise));
   }
-  if (IsDrawnStatement(rule.conclusion)) {
+  if (IsDrawnStatement(base, rule.conclusion)) {
     Append(dot, {"  ", RuleNode(number), " -> ", StatementNode(rule.conclusion), ";\n"});
   }
 }
@@ -324,12 +319,12 @@ void WriteRule(std::string& dot, int number) {
 constexpr const char* kRuleNodeDefaults =
     "  node [shape=circle, style=solid, width=0.42, fixedsize=true, fontsize=8];\n";
 
-void WriteRules(std::string& dot, const Shown& shown) {
-  if (RulesDrawn() == 0) return;
+void WriteRules(const KnowledgeBase& base, std::string& dot, const Shown& shown) {
+  if (base.ruleCount == 0) return;
   dot += "\n";
   dot += kRuleNodeDefaults;
-  for (int i = 1; i <= RulesDrawn(); ++i) {
-    if (shown.rules[static_cast<std::size_t>(i)]) WriteRule(dot, i);
+  for (int i = 1; i <= base.ruleCount; ++i) {
+    if (shown.rules[static_cast<std::size_t>(i)]) WriteRule(base, dot, i);
   }
 }
 
@@ -366,14 +361,14 @@ constexpr std::string_view kLegend =
 
 }  // namespace
 
-std::string NetworkDot(const Drawing& drawing) {
-  Shown shown = WhatIsShown(drawing.goal);
+std::string NetworkDot(const KnowledgeBase& base, const Drawing& drawing) {
+  Shown shown = WhatIsShown(base, drawing.goal);
   std::string dot;
   WriteGraphDefaults(dot);
-  WriteStatementNodes(dot, shown);
-  WriteColumns(dot, shown);
-  WriteGroupClusters(dot, shown);
-  WriteRules(dot, shown);
+  WriteStatementNodes(base, dot, shown);
+  WriteColumns(base, dot, shown);
+  WriteGroupClusters(base, dot, shown);
+  WriteRules(base, dot, shown);
   if (drawing.legend) dot += kLegend;
   dot += "}\n";
   return dot;

@@ -22,11 +22,6 @@ constexpr std::size_t kNameKeyLength = NameText::kCapacity;
 
 constexpr std::string_view kOneCharacterNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-// The counts as they may stand in tables kbc did not fill, kept within
-// the tables so that no slot outside them is read.
-int StatementsRecovered() { return std::min<int>(compileState.statementCount, kMaxStatements); }
-int RulesRecovered() { return std::min<int>(compileState.ruleCount, kMaxRules); }
-
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A name as kbc compares it: upper case, its first 10 characters. (The
@@ -56,7 +51,7 @@ std::string BareName(const Statement& s) { return std::string(s.text.View().subs
 void CollectRulesAndGroups(Recovery& recovery) {
   recovery.concludedBy.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
   for (int r = 1; r <= recovery.rules; ++r) {
-    int conclusion = ruleTable[r].conclusion;
+    int conclusion = recovery.base->rules[r].conclusion;
     if (conclusion >= 1 && conclusion <= recovery.statements) {
       recovery.concludedBy[static_cast<std::size_t>(conclusion)].push_back(r);
     }
@@ -64,7 +59,7 @@ void CollectRulesAndGroups(Recovery& recovery) {
   recovery.plainGroups.assign(1, {});
   recovery.numericGroups.assign(1, {});
   for (int i = 1; i <= recovery.statements; ++i) {
-    int group = statementTable[i].group;
+    int group = recovery.base->statements[i].group;
     std::vector<std::vector<int>>& series = group > 0 ? recovery.plainGroups : recovery.numericGroups;
     std::size_t index = static_cast<std::size_t>(std::abs(group));
     if (index == 0) continue;
@@ -79,12 +74,12 @@ std::size_t NameCap(const NamePlan& plan) { return std::min(plan.declarationCap,
 // Declared bare, a statement is named by the part of its text that counts;
 // that has to be free and fit its group line.
 bool FitsBare(const Recovery& recovery, int number) {
-  const Statement& s = statementTable[number];
+  const Statement& s = recovery.base->statements[number];
   const NamePlan& plan = recovery.plans[static_cast<std::size_t>(number)];
   return !plan.named && CanBeBare(s) && BareName(s).size() <= plan.groupCap && IsKeyFree(recovery, BareName(s));
 }
 
-void DeclareBare(Recovery& recovery, int number) { GiveName(recovery, number, BareName(statementTable[number]), true); }
+void DeclareBare(Recovery& recovery, int number) { GiveName(recovery, number, BareName(recovery.base->statements[number]), true); }
 
 // A text too long to stand after ":=" even beside a name of one character
 // (253 characters or more, fewer beside an interval) was declared by
@@ -92,7 +87,7 @@ void DeclareBare(Recovery& recovery, int number) { GiveName(recovery, number, Ba
 void DeclareBareWhereNothingElseFits(Recovery& recovery) {
   for (int i = 1; i <= recovery.statements; ++i) {
     NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
-    plan.declarationCap = NameRoom(statementTable[i]);
+    plan.declarationCap = NameRoom(recovery.base->statements[i]);
     if (plan.declarationCap == 0 && FitsBare(recovery, i)) DeclareBare(recovery, i);
     // A base kbc could not have written still gets a name, if too long.
     if (plan.declarationCap == 0) plan.declarationCap = 1;
@@ -138,7 +133,7 @@ void LimitNamesInGroupLine(Recovery& recovery, const std::vector<int>& members) 
   std::sort(unnamed.begin(), unnamed.end());
   for (int member : unnamed) {
     NamePlan& plan = recovery.plans[static_cast<std::size_t>(member)];
-    const Statement& s = statementTable[member];
+    const Statement& s = recovery.base->statements[member];
     if (!CanBeBare(s)) continue;
     long more = static_cast<long>(BareName(s).size()) - static_cast<long>(plan.groupCap);
     if (more <= 0 || more > room) continue;
@@ -157,7 +152,7 @@ void LimitNamesByGroupLines(Recovery& recovery) {
 std::set<std::string> WantedByBareTexts(const Recovery& recovery) {
   std::set<std::string> wanted;
   for (int i = 1; i <= recovery.statements; ++i) {
-    if (statementTable[i].text.Length() == 1 && FitsBare(recovery, i)) wanted.insert(KeyOf(statementTable[i].text));
+    if (recovery.base->statements[i].text.Length() == 1 && FitsBare(recovery, i)) wanted.insert(KeyOf(recovery.base->statements[i].text));
   }
   return wanted;
 }
@@ -189,7 +184,7 @@ void GiveOneCharacterNames(Recovery& recovery) {
   for (int i = 1; i <= recovery.statements; ++i) {
     const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
     if (plan.named || NameCap(plan) != 1) continue;
-    std::string name = FreeOneCharacterName(recovery, statementTable[i], wanted);
+    std::string name = FreeOneCharacterName(recovery, recovery.base->statements[i], wanted);
     if (!name.empty()) GiveName(recovery, i, name, false);
   }
 }
@@ -321,7 +316,7 @@ using SharedNames = std::set<std::string>[kWaysOfNaming];
 // shares, else the first words numbered, S and the statement's number,
 // and at last any short free name.
 std::string MadeUpName(const Recovery& recovery, int number, std::size_t cap, const SharedNames& shared) {
-  std::string_view text = statementTable[number].text;
+  std::string_view text = recovery.base->statements[number].text;
   for (int way = 0; way < kWaysOfNaming; ++way) {
     std::string name = NameFromText(text, cap, way);
     if (!name.empty() && shared[way].count(KeyOf(name)) == 0 && IsKeyFree(recovery, name)) return name;
@@ -353,7 +348,7 @@ void GiveMadeUpNames(Recovery& recovery) {
   for (int way = 0; way < kWaysOfNaming; ++way) {
     std::set<std::string> seen;
     for (int i : order) {
-      std::string key = KeyOf(NameFromText(statementTable[i].text, NameCap(recovery.plans[static_cast<std::size_t>(i)]), way));
+      std::string key = KeyOf(NameFromText(recovery.base->statements[i].text, NameCap(recovery.plans[static_cast<std::size_t>(i)]), way));
       if (!seen.insert(key).second) shared[way].insert(key);
     }
   }
@@ -388,7 +383,7 @@ std::size_t PackedGroupLineLength(const Recovery& recovery, const std::vector<in
 PlanFault FirstPlanFault(const Recovery& recovery) {
   for (int i = 1; i <= recovery.statements; ++i) {
     const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
-    std::size_t room = NameRoom(statementTable[i]);
+    std::size_t room = NameRoom(recovery.base->statements[i]);
     if (plan.bare || plan.name.size() <= room) continue;
     return {room == 0 ? PlanFaultKind::BareNameTaken : PlanFaultKind::NoShortName, i};
   }
@@ -402,10 +397,11 @@ PlanFault FirstPlanFault(const Recovery& recovery) {
   return {};
 }
 
-Recovery PlanRecovery() {
+Recovery PlanRecovery(const KnowledgeBase& base) {
   Recovery recovery;
-  recovery.statements = StatementsRecovered();
-  recovery.rules = RulesRecovered();
+  recovery.base = &base;
+  recovery.statements = base.statementCount;
+  recovery.rules = base.ruleCount;
   recovery.plans.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
   CollectRulesAndGroups(recovery);
   DeclareBareWhereNothingElseFits(recovery);

@@ -23,6 +23,7 @@ struct NamePlan {
 
 /// Everything the source is written from, beside the tables.
 struct Recovery {
+  const KnowledgeBase* base = nullptr;        // the base whose source is recovered
   int statements = 0;
   int rules = 0;
   std::vector<NamePlan> plans;                 // [1..statements]
@@ -36,7 +37,7 @@ struct Recovery {
 /// conclusion, its groups and a name for every statement, each within
 /// what its declaration and its group line leave room for where the base
 /// allows that (see FirstPlanFault).
-Recovery PlanRecovery();
+Recovery PlanRecovery(const KnowledgeBase& base);
 
 /// The statement whose planned name is `name` as kbc compares names
 /// (spaces and letter case aside, the first 10 characters); 0 for none.

@@ -30,6 +30,7 @@ bool NextLine(Lines& lines, std::string_view& line) {
 // The reading of one base: where it stands, and the first problem.
 struct Reading {
   Lines lines;
+  KnowledgeBase& base;
   BaseProblem& problem;
 };
 
@@ -102,10 +103,9 @@ bool ReadHeader(Reading& reading, long& goalCount) {
   if (!ReadCount(reading, show_msg::kStatementCount, kMaxStatements, statements)) return false;
   if (!ReadCount(reading, show_msg::kRuleCount, kMaxRules, rules)) return false;
   if (!ReadCount(reading, show_msg::kGoalCount, statements, goalCount)) return false;
-  compileState.maxWeight = static_cast<std::uint8_t>(weightRange);
-  compileState.statementCount = static_cast<std::uint8_t>(statements);
-  compileState.ruleCount = static_cast<std::uint16_t>(rules);
-  compileState.goalCount = static_cast<std::uint8_t>(goalCount);
+  reading.base.maxWeight = static_cast<std::uint8_t>(weightRange);
+  reading.base.statementCount = static_cast<std::uint8_t>(statements);
+  reading.base.ruleCount = static_cast<std::uint16_t>(rules);
   if (rules > 0 && weightRange == 0) {
     constexpr std::uint64_t kWeightRangeLine = 6;
     reading.problem.line = kWeightRangeLine;
@@ -118,22 +118,22 @@ bool ReadHeader(Reading& reading, long& goalCount) {
 // The texts; whether each fits a source line is known only with its
 // interval (see FitsASourceLine).
 bool ReadTexts(Reading& reading) {
-  for (int i = 1; i <= compileState.statementCount; ++i) {
+  for (int i = 1; i <= reading.base.statementCount; ++i) {
     std::string_view line;
     if (!NextLine(reading.lines, line)) return Fail(reading, show_msg::kText);
     if (line.find(';') != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutSemicolon);
     // kbc's source ends at a Ctrl-Z and its line at a CR.
     if (line.find_first_of("\r\x1A") != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutCrOrCtrlZ);
     if (line.size() > Text::kCapacity) return Fail(reading, show_msg::kTextLength);
-    statementTable[i] = Statement{};
-    statementTable[i].text = line;
-    statementTable[i].isGoal = true;
+    reading.base.statements[i] = Statement{};
+    reading.base.statements[i].text = line;
+    reading.base.statements[i].isGoal = true;
   }
   return true;
 }
 
 bool ReadRule(Reading& reading, Rule& rule) {
-  const long statements = compileState.statementCount;
+  const long statements = reading.base.statementCount;
   std::array<long, 1> context{};
   if (!ReadNumberLine(reading, show_msg::kContext, true, -statements, statements, context)) return false;
   std::array<long, kMaxPremises> premises{};
@@ -151,7 +151,7 @@ bool ReadRule(Reading& reading, Rule& rule) {
     return false;
   }
   if (last[0] < 1 || last[0] > statements) return Fail(reading, show_msg::kConclusion);
-  if (last[1] < -compileState.maxWeight || last[1] > compileState.maxWeight) return Fail(reading, show_msg::kWeight);
+  if (last[1] < -reading.base.maxWeight || last[1] > reading.base.maxWeight) return Fail(reading, show_msg::kWeight);
   rule.context = static_cast<StatementRef>(context[0]);
   for (std::size_t slot = 0; slot < premises.size(); ++slot) rule.premises[slot] = static_cast<StatementRef>(premises[slot]);
   rule.conclusion = static_cast<std::int16_t>(last[0]);
@@ -162,32 +162,32 @@ bool ReadRule(Reading& reading, Rule& rule) {
 
 // The chain of rules with one conclusion runs in source order: each rule's
 // next is the next rule, in order, with the same conclusion, else 0.
-long NextRuleWithConclusion(int rule) {
-  for (int later = rule + 1; later <= compileState.ruleCount; ++later) {
-    if (ruleTable[later].conclusion == ruleTable[rule].conclusion) return later;
+long NextRuleWithConclusion(const KnowledgeBase& base, int rule) {
+  for (int later = rule + 1; later <= base.ruleCount; ++later) {
+    if (base.rules[later].conclusion == base.rules[rule].conclusion) return later;
   }
   return 0;
 }
 
-void MarkUsedStatements(const Rule& rule) {
-  if (rule.context != 0) statementTable[rule.context < 0 ? -rule.context : rule.context].isGoal = false;
+void MarkUsedStatements(KnowledgeBase& base, const Rule& rule) {
+  if (rule.context != 0) base.statements[rule.context < 0 ? -rule.context : rule.context].isGoal = false;
   for (StatementRef premise : rule.premises) {
-    if (premise != 0) statementTable[premise < 0 ? -premise : premise].isGoal = false;
+    if (premise != 0) base.statements[premise < 0 ? -premise : premise].isGoal = false;
   }
 }
 
 bool ReadRules(Reading& reading) {
-  for (int i = 1; i <= compileState.ruleCount; ++i) {
-    ruleTable[i] = Rule{};
-    if (!ReadRule(reading, ruleTable[i])) return false;
-    MarkUsedStatements(ruleTable[i]);
+  for (int i = 1; i <= reading.base.ruleCount; ++i) {
+    reading.base.rules[i] = Rule{};
+    if (!ReadRule(reading, reading.base.rules[i])) return false;
+    MarkUsedStatements(reading.base, reading.base.rules[i]);
   }
   // The next-rule numbers, checked once every conclusion is known; the
   // problem names the third line of the rule.
-  std::uint64_t rulesStart = reading.lines.number - 3 * static_cast<std::uint64_t>(compileState.ruleCount);
-  for (int i = 1; i <= compileState.ruleCount; ++i) {
-    long next = NextRuleWithConclusion(i);
-    if (ruleTable[i].nextRule != next) {
+  std::uint64_t rulesStart = reading.lines.number - 3 * static_cast<std::uint64_t>(reading.base.ruleCount);
+  for (int i = 1; i <= reading.base.ruleCount; ++i) {
+    long next = NextRuleWithConclusion(reading.base, i);
+    if (reading.base.rules[i].nextRule != next) {
       reading.lines.number = rulesStart + 3 * static_cast<std::uint64_t>(i);
       return Fail(reading, show_msg::kNextRule, Decimal(next));
     }
@@ -200,11 +200,11 @@ bool ReadRules(Reading& reading) {
 bool FitsASourceLine(const Statement& s) { return CanBeBare(s) || NameRoom(s) >= 1; }
 
 // The first rule and the count of rules that conclude statement `number`.
-void RulesConcluding(int number, long& first, long& count) {
+void RulesConcluding(const KnowledgeBase& base, int number, long& first, long& count) {
   first = 0;
   count = 0;
-  for (int i = 1; i <= compileState.ruleCount; ++i) {
-    if (ruleTable[i].conclusion != number) continue;
+  for (int i = 1; i <= base.ruleCount; ++i) {
+    if (base.rules[i].conclusion != number) continue;
     if (first == 0) first = i;
     ++count;
   }
@@ -215,13 +215,13 @@ constexpr std::uint64_t kFirstTextLine = 11;
 bool ReadStatementNumbers(Reading& reading) {
   const long low = std::numeric_limits<std::int16_t>::min();
   const long high = std::numeric_limits<std::int16_t>::max();
-  for (int i = 1; i <= compileState.statementCount; ++i) {
+  for (int i = 1; i <= reading.base.statementCount; ++i) {
     std::array<long, 5> numbers{};
     if (!ReadNumberLine(reading, show_msg::kStatementNumbers, true, low, high, numbers)) return false;
-    Statement& s = statementTable[i];
+    Statement& s = reading.base.statements[i];
     long first = 0;
     long count = 0;
-    RulesConcluding(i, first, count);
+    RulesConcluding(reading.base, i, first, count);
     if (numbers[0] != first) return Fail(reading, show_msg::kFirstRule, Decimal(first));
     if (numbers[1] != count) return Fail(reading, show_msg::kConcludingRules, Decimal(count));
     s.firstRule = static_cast<std::int16_t>(numbers[0]);
@@ -229,16 +229,12 @@ bool ReadStatementNumbers(Reading& reading) {
     s.group = static_cast<std::int16_t>(numbers[2]);
     s.lowerBound = static_cast<std::int16_t>(numbers[3]);
     s.upperBound = static_cast<std::int16_t>(numbers[4]);
-    // The last rule of the chain, as the compiler keeps it.
-    for (int rule = s.firstRule; rule != 0; rule = ruleTable[rule].nextRule) s.lastRule = static_cast<std::uint16_t>(rule);
     if ((s.group > 0 && IsNumeric(s)) || (s.group < 0 && !IsNumeric(s))) return Fail(reading, show_msg::kGroup);
     if (!FitsASourceLine(s)) {
       reading.problem.line = kFirstTextLine + static_cast<std::uint64_t>(i) - 1;
       reading.problem.expected = show_msg::kTextLength;
       return false;
     }
-    if (s.group > compileState.lastPlainGroup) compileState.lastPlainGroup = s.group;
-    if (s.group < compileState.lastNumericGroup) compileState.lastNumericGroup = s.group;
   }
   return true;
 }
@@ -248,7 +244,7 @@ bool ReadStatementNumbers(Reading& reading) {
 // any source could have had them. A statement's fault is that of its
 // text, a group's that of the numbers of its last member.
 bool ReadNames(Reading& reading, std::uint64_t numbersStart) {
-  PlanFault fault = FirstPlanFault(PlanRecovery());
+  PlanFault fault = FirstPlanFault(PlanRecovery(reading.base));
   std::uint64_t index = static_cast<std::uint64_t>(fault.statement) - 1;
   switch (fault.kind) {
     case PlanFaultKind::None:
@@ -273,14 +269,14 @@ bool ReadNames(Reading& reading, std::uint64_t numbersStart) {
 // order, then the end line.
 bool ReadGoals(Reading& reading, long goalCount, std::uint64_t goalCountLine) {
   long goals = 0;
-  for (int i = 1; i <= compileState.statementCount; ++i) goals += statementTable[i].isGoal ? 1 : 0;
+  for (int i = 1; i <= reading.base.statementCount; ++i) goals += reading.base.statements[i].isGoal ? 1 : 0;
   if (goals != goalCount) {
     reading.problem.line = goalCountLine;
     reading.problem.expected = std::string(show_msg::kGoalCountOfRules) + Decimal(goals);
     return false;
   }
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    if (!statementTable[i].isGoal) continue;
+  for (int i = 1; i <= reading.base.statementCount; ++i) {
+    if (!reading.base.statements[i].isGoal) continue;
     std::array<long, 1> goal{};
     if (!ReadNumberLine(reading, show_msg::kGoal, false, i, i, goal)) {
       reading.problem.expected += Decimal(i);
@@ -303,8 +299,8 @@ std::uint64_t EditorLine(std::string_view bytes, std::uint64_t number) {
   return 1 + static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
 }
 
-bool ReadBase(std::string_view bytes, BaseProblem& problem) {
-  Reading reading{{bytes}, problem};
+bool ReadBase(std::string_view bytes, KnowledgeBase& base, BaseProblem& problem) {
+  Reading reading{{bytes}, base, problem};
   long goalCount = 0;
   if (!ReadHeader(reading, goalCount)) return false;
   std::uint64_t goalCountLine = reading.lines.number;
@@ -321,9 +317,9 @@ bool ReadBase(std::string_view bytes, BaseProblem& problem) {
 
 }  // namespace
 
-bool ReadCompiledBase(std::string_view bytes, BaseProblem& problem) {
-  ResetTables();
-  if (ReadBase(bytes, problem)) return true;
+bool ReadCompiledBase(std::string_view bytes, KnowledgeBase& base, BaseProblem& problem) {
+  base = KnowledgeBase{};
+  if (ReadBase(bytes, base, problem)) return true;
   problem.line = EditorLine(bytes, problem.line);
   return false;
 }

@@ -31,6 +31,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/tables.h"
+
 /// The first line of a base that is not what kbc writes, and what was
 /// expected there.
 struct BaseProblem {
@@ -38,8 +40,7 @@ struct BaseProblem {
   std::string expected;
 };
 
-/// Fills statementTable, ruleTable and compileState (counts, maxWeight and
-/// the group counters) from `bytes`, statement names left empty. False at
-/// the first failed check, which `problem` describes; the tables are then
+/// Fills `base` from `bytes`, the statements' names left empty. False at
+/// the first failed check, which `problem` describes; `base` is then
 /// partly filled and meaningless.
-bool ReadCompiledBase(std::string_view bytes, BaseProblem& problem);
+bool ReadCompiledBase(std::string_view bytes, KnowledgeBase& base, BaseProblem& problem);

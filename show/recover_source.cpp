@@ -88,7 +88,7 @@ std::string GroupTitle(int group) {
 // show: the number, whether it is a goal, the rules that conclude it, its
 // group, and what is hard to see in its text.
 std::string StatementComment(const Recovery& recovery, int number) {
-  const Statement& s = statementTable[number];
+  const Statement& s = recovery.base->statements[number];
   std::string comment = Joined({"vyrok ", Decimal(number)});
   std::vector<std::string> notes;
   if (s.isGoal) notes.push_back("cil");
@@ -111,7 +111,7 @@ void AppendHeader(std::string& source, const Recovery& recovery) {
   std::string goals;
   int goalCount = 0;
   for (int i = 1; i <= recovery.statements; ++i) {
-    if (!statementTable[i].isGoal) continue;
+    if (!recovery.base->statements[i].isGoal) continue;
     goals += Joined({goals.empty() ? "" : ", ", recovery.plans[static_cast<std::size_t>(i)].name});
     ++goalCount;
   }
@@ -120,16 +120,16 @@ void AppendHeader(std::string& source, const Recovery& recovery) {
   if (!goals.empty()) AppendComment(source, Joined({"cile: ", goals}));
 }
 
-void AppendWeightRange(std::string& source) {
+void AppendWeightRange(std::string& source, const KnowledgeBase& base) {
   AppendLine(source, "");
-  if (compileState.maxWeight == 0) {
+  if (base.maxWeight == 0) {
     AppendComment(source, "Bez rozsahu vah: baze nema pravidla.");
     return;
   }
-  std::string line = Joined({"<-", Decimal(compileState.maxWeight), ",", Decimal(compileState.maxWeight), ">"});
+  std::string line = Joined({"<-", Decimal(base.maxWeight), ",", Decimal(base.maxWeight), ">"});
   line.resize(std::max<std::size_t>(line.size() + 2, 24), ' ');
-  AppendLine(source, Joined({line, "; vahy pravidel od -", Decimal(compileState.maxWeight), " do ",
-                             Decimal(compileState.maxWeight)}));
+  AppendLine(source, Joined({line, "; vahy pravidel od -", Decimal(base.maxWeight), " do ",
+                             Decimal(base.maxWeight)}));
 }
 
 // --- Declarations, groups and rules --------------------------------------
@@ -164,7 +164,7 @@ void AppendDeclarations(std::string& source, const Recovery& recovery) {
   AppendComment(source, "Vyroky v poradi jejich cisel.");
   for (int i = 1; i <= recovery.statements; ++i) {
     AppendComment(source, StatementComment(recovery, i));
-    AppendLine(source, Declaration(recovery.plans[static_cast<std::size_t>(i)], statementTable[i]));
+    AppendLine(source, Declaration(recovery.plans[static_cast<std::size_t>(i)], recovery.base->statements[i]));
   }
 }
 
@@ -238,11 +238,11 @@ std::string RuleLine(const Recovery& recovery, const Rule& rule) {
 // A statement's text as a comment shows it: in quotes, without the spaces
 // around it, a control character (an LF, say) as a space so that the
 // comment stays one line to the eye.
-std::string QuotedText(StatementRef reference) {
+std::string QuotedText(const KnowledgeBase& base, StatementRef reference) {
   int number = StatementNumberOf(reference);
   std::string quoted = reference < 0 ? "ne \"" : "\"";
-  if (number >= 1 && number <= std::min<int>(compileState.statementCount, kMaxStatements)) {
-    std::string_view text = statementTable[number].text;
+  if (number >= 1 && number <= base.statementCount) {
+    std::string_view text = base.statements[number].text;
     std::size_t first = text.find_first_not_of(' ');
     text = first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
     for (char c : text) quoted += static_cast<unsigned char>(c) < 32 ? ' ' : c;
@@ -252,16 +252,16 @@ std::string QuotedText(StatementRef reference) {
 
 // The rule in the words of its statements, so that it reads without the
 // names looked up: "pravidlo 4: "context" : "premise" & ... => "conclusion"".
-std::string RuleComment(const Rule& rule, int number) {
+std::string RuleComment(const KnowledgeBase& base, const Rule& rule, int number) {
   std::string comment = Joined({"pravidlo ", Decimal(number), ": "});
-  if (rule.context != 0) comment += Joined({QuotedText(rule.context), " : "});
+  if (rule.context != 0) comment += Joined({QuotedText(base, rule.context), " : "});
   bool first = true;
   for (StatementRef premise : rule.premises) {
     if (premise == 0) continue;
-    comment += Joined({first ? "" : " & ", QuotedText(premise)});
+    comment += Joined({first ? "" : " & ", QuotedText(base, premise)});
     first = false;
   }
-  return Joined({comment, " => ", QuotedText(rule.conclusion), " (", Decimal(rule.weight), ")"});
+  return Joined({comment, " => ", QuotedText(base, rule.conclusion), " (", Decimal(rule.weight), ")"});
 }
 
 void AppendRules(std::string& source, const Recovery& recovery) {
@@ -269,18 +269,18 @@ void AppendRules(std::string& source, const Recovery& recovery) {
   AppendLine(source, "");
   AppendComment(source, "Pravidla v poradi jejich cisel: [KONTEXT :] PREDPOKLADY => ZAVER (VAHA).");
   for (int r = 1; r <= recovery.rules; ++r) {
-    AppendComment(source, RuleComment(ruleTable[r], r));
-    AppendLine(source, RuleLine(recovery, ruleTable[r]));
+    AppendComment(source, RuleComment(*recovery.base, recovery.base->rules[r], r));
+    AppendLine(source, RuleLine(recovery, recovery.base->rules[r]));
   }
 }
 
 }  // namespace
 
-std::string RecoveredSource() {
-  Recovery recovery = PlanRecovery();
+std::string RecoveredSource(const KnowledgeBase& base) {
+  Recovery recovery = PlanRecovery(base);
   std::string source;
   AppendHeader(source, recovery);
-  AppendWeightRange(source);
+  AppendWeightRange(source, *recovery.base);
   AppendDeclarations(source, recovery);
   AppendGroups(source, recovery);
   AppendRules(source, recovery);

@@ -4,11 +4,12 @@
 
 #include <string>
 
-/// A source for the base held in the tables (statementTable, ruleTable and
-/// the counts and maxWeight of compileState, as kbc leaves them after a
-/// clean compile or as ReadCompiledBase fills them). Statement names are
+#include "base/tables.h"
+
+/// A source for `base`, as kbc leaves it after a clean compile or as
+/// ReadCompiledBase fills it. Statement names are
 /// not used: a base keeps none, so they are made up. Comments (in Czech
 /// without diacritics, like kbc's messages) give each statement's number,
 /// whether it is a goal, the rules that conclude it and its group. Every
 /// line ends with CR LF and keeps within the 255 characters kbc reads.
-std::string RecoveredSource();
+std::string RecoveredSource(const KnowledgeBase& base);

@@ -117,6 +117,9 @@ int RefuseCommand(const Command& command) {
 // than kLargestBase, so one byte more tells a longer input.
 char baseBytes[kLargestBase + 1];
 
+// The base read, in static storage too: it is larger than a stack should hold.
+constinit KnowledgeBase shownBase;
+
 std::string_view ReadBase(std::string_view name) {
   int fd = STDIN_FILENO;
   if (!name.empty() && name != "-") {
@@ -142,13 +145,13 @@ void ReportProblem(const BaseProblem& problem) {
 
 // The statement that --goal names: its number, or its name in the source
 // that kbc-show recovers. 0 when the base has no such statement.
-int GoalNamed(std::string_view goal) {
+int GoalNamed(const KnowledgeBase& base, std::string_view goal) {
   int number = 0;
   for (char c : goal) {
-    if (c < '0' || c > '9' || number > kMaxStatements) return FindPlannedName(PlanRecovery(), goal);
+    if (c < '0' || c > '9' || number > kMaxStatements) return FindPlannedName(PlanRecovery(base), goal);
     number = number * 10 + (c - '0');
   }
-  return number <= compileState.statementCount ? number : 0;
+  return number <= base.statementCount ? number : 0;
 }
 
 int RunShow(int argc, const char* const* argv) {
@@ -167,23 +170,24 @@ int RunShow(int argc, const char* const* argv) {
     WriteConsoleLine({show_msg::kTooLong});
     return 1;
   }
+  KnowledgeBase& base = shownBase;
   BaseProblem problem;
-  if (!ReadCompiledBase(bytes, problem)) {
+  if (!ReadCompiledBase(bytes, base, problem)) {
     ReportProblem(problem);
     return 1;
   }
-  if (command.show == Show::Source) WriteToConsole(IoOperation::WriteMessage, RecoveredSource());
+  if (command.show == Show::Source) WriteToConsole(IoOperation::WriteMessage, RecoveredSource(base));
   if (command.show == Show::Network) {
     Drawing drawing;
     drawing.legend = command.legend;
     if (!command.goal.empty()) {
-      drawing.goal = GoalNamed(command.goal);
+      drawing.goal = GoalNamed(base, command.goal);
       if (drawing.goal == 0) {
         WriteNoteLine({"kbc-show: ", show_msg::kNoSuchGoal, command.goal});
         return kUsageStatus;
       }
     }
-    WriteToConsole(IoOperation::WriteMessage, NetworkDot(drawing));
+    WriteToConsole(IoOperation::WriteMessage, NetworkDot(base, drawing));
   }
   return 0;
 }

@@ -35,8 +35,8 @@ std::string LfLines(const std::string& source) {
 // cleanly would make every check after it meaningless.
 std::string DotOf(CompilerSandbox& sandbox, std::string_view lines) {
   std::string console = sandbox.Compile(lines);
-  EXPECT_FALSE(compileState.errorFlag) << console;
-  return NetworkDot();
+  EXPECT_FALSE(sandbox.state.errorFlag) << console;
+  return NetworkDot(sandbox.base);
 }
 
 bool UpdatingGolden() {
@@ -77,7 +77,7 @@ TEST(NetworkDot, TheBundledBasesDrawAsTheirGoldenFiles) {
 TEST(NetworkDot, TheSameTablesDrawTheSameBytes) {
   CompilerSandbox sandbox;
   std::string first = DotOf(sandbox, LfLines(ReadFile(KBC_EXAMPLES "/diagnosis.kb")));
-  EXPECT_EQ(NetworkDot(), first);
+  EXPECT_EQ(NetworkDot(sandbox.base), first);
 }
 
 // The DOT text as one line per statement of the graph: the line that
@@ -239,8 +239,8 @@ TEST(NetworkDot, LabelsShowTheTextSafely) {
     SCOPED_TRACE(c.what);
     CompilerSandbox sandbox;
     sandbox.Compile("<-10,10>\nA");
-    statementTable[1].text = std::string_view(c.text);
-    std::string dot = NetworkDot();
+    sandbox.base.statements[1].text = std::string_view(c.text);
+    std::string dot = NetworkDot(sandbox.base);
     std::string statement = DotStatement(dot, "s1 [");
     EXPECT_TRUE(statement.starts_with(std::string("s1 [label=\"") + c.label + "\", ")) << c.label << "\n" << dot;
   }
@@ -249,8 +249,8 @@ TEST(NetworkDot, LabelsShowTheTextSafely) {
 TEST(NetworkDot, TheOutputIsAsciiWithLfLines) {
   CompilerSandbox sandbox;
   sandbox.Compile("<-10,10>\nA\nB\nA => B");
-  statementTable[1].text = std::string_view("\xE8\r\n\x01");
-  std::string dot = NetworkDot();
+  sandbox.base.statements[1].text = std::string_view("\xE8\r\n\x01");
+  std::string dot = NetworkDot(sandbox.base);
   ASSERT_TRUE(dot.ends_with("}\n"));
   for (char c : dot) {
     SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c)));
@@ -263,24 +263,24 @@ TEST(NetworkDot, TheOutputIsAsciiWithLfLines) {
 TEST(NetworkDot, ReferencesOutsideTheTablesGetNoEdge) {
   CompilerSandbox sandbox;
   sandbox.Compile("<-10,10>\nA\nB\nA => B");
-  ruleTable[1].context = -32768;
-  ruleTable[1].premises[1] = 3;
-  ruleTable[1].premises[2] = -200;
-  std::string dot = NetworkDot();
+  sandbox.base.rules[1].context = -32768;
+  sandbox.base.rules[1].premises[1] = 3;
+  sandbox.base.rules[1].premises[2] = -200;
+  std::string dot = NetworkDot(sandbox.base);
   EXPECT_NE(dot.find("s1 -> r1;"), std::string::npos) << dot;
   EXPECT_EQ(dot.find("s3 "), std::string::npos) << dot;
   EXPECT_EQ(dot.find("s200 "), std::string::npos) << dot;
   EXPECT_EQ(dot.find("s32768 "), std::string::npos) << dot;
 
-  ruleTable[1].conclusion = 0;
-  EXPECT_EQ(NetworkDot().find("r1 -> "), std::string::npos);
+  sandbox.base.rules[1].conclusion = 0;
+  EXPECT_EQ(NetworkDot(sandbox.base).find("r1 -> "), std::string::npos);
 }
 
 TEST(NetworkDot, FullTablesStayWithinThem) {
   CompilerSandbox sandbox;
-  compileState.statementCount = kMaxStatements + 1;  // as the refused 201st statement leaves it
-  compileState.ruleCount = kMaxRules + 1;
-  std::string dot = NetworkDot();
+  sandbox.base.statementCount = kMaxStatements;
+  sandbox.base.ruleCount = kMaxRules;
+  std::string dot = NetworkDot(sandbox.base);
   EXPECT_NE(dot.find("  s200 ["), std::string::npos);
   EXPECT_EQ(dot.find("s201"), std::string::npos);
   EXPECT_NE(dot.find("  r300 ["), std::string::npos);
@@ -289,7 +289,7 @@ TEST(NetworkDot, FullTablesStayWithinThem) {
 
 TEST(NetworkDot, AnEmptyBaseIsAnEmptyGraph) {
   CompilerSandbox sandbox;
-  std::string dot = NetworkDot({.goal = 0, .legend = false});
+  std::string dot = NetworkDot(sandbox.base, {.goal = 0, .legend = false});
   EXPECT_TRUE(dot.starts_with("digraph network {\n")) << dot;
   EXPECT_TRUE(dot.ends_with("\n}\n")) << dot;
   EXPECT_EQ(dot.find("->"), std::string::npos) << dot;
@@ -298,7 +298,7 @@ TEST(NetworkDot, AnEmptyBaseIsAnEmptyGraph) {
 TEST(NetworkDot, AGoalIsDrawnWithWhatLeadsToIt) {
   CompilerSandbox sandbox;
   DotOf(sandbox, "<-10,10>\nA\nB\nC\nD\nE\nF\nA => C\nB : -E => D\nD => F\nC => F\nA => E\n(C, B)");
-  std::string dot = NetworkDot({.goal = 4, .legend = false});
+  std::string dot = NetworkDot(sandbox.base, {.goal = 4, .legend = false});
   for (const char* drawn : {"  s2 [", "  s4 [", "  s5 [", "  r2 [", "  r5 [", "  s1 [", "    s2;"}) {
     EXPECT_NE(dot.find(drawn), std::string::npos) << drawn << "\n" << dot;
   }
@@ -306,7 +306,7 @@ TEST(NetworkDot, AGoalIsDrawnWithWhatLeadsToIt) {
     EXPECT_EQ(dot.find(left), std::string::npos) << left << "\n" << dot;
   }
   // A goal drawn alone keeps its column.
-  EXPECT_NE(DotStatement(NetworkDot({.goal = 6, .legend = false}), "{ rank=max;").find(" s6;"), std::string::npos);
+  EXPECT_NE(DotStatement(NetworkDot(sandbox.base, {.goal = 6, .legend = false}), "{ rank=max;").find(" s6;"), std::string::npos);
 }
 
 // --- dot's own verdict -----------------------------------------------------
@@ -372,9 +372,9 @@ TEST(NetworkDot, DotDrawsTrickyBases) {
     SCOPED_TRACE(c.what);
     CompilerSandbox sandbox;
     std::string console = sandbox.Compile(c.lines);
-    ASSERT_FALSE(compileState.errorFlag) << console;
-    if (!c.text1.empty()) statementTable[1].text = std::string_view(c.text1);
-    ExpectDotDraws(NetworkDot());
+    ASSERT_FALSE(sandbox.state.errorFlag) << console;
+    if (!c.text1.empty()) sandbox.base.statements[1].text = std::string_view(c.text1);
+    ExpectDotDraws(NetworkDot(sandbox.base));
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -32,20 +34,20 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 TEST(ReadCompiledBase, TakesBackWhatKbcWrites) {
+  auto base = std::make_unique<KnowledgeBase>();
   BaseProblem problem;
-  ASSERT_TRUE(ReadCompiledBase(kWorkedExample, problem)) << problem.line << ": " << problem.expected;
-  EXPECT_EQ(compileState.maxWeight, 10);
-  ASSERT_EQ(compileState.statementCount, 3);
-  ASSERT_EQ(compileState.ruleCount, 2);
-  EXPECT_EQ(statementTable[1].text.View(), " Is it raining?");
-  EXPECT_EQ(statementTable[2].text.View(), "B");
-  EXPECT_EQ(ruleTable[1].premises[1], -2);
-  EXPECT_EQ(ruleTable[1].nextRule, 2);
-  EXPECT_EQ(statementTable[3].firstRule, 1);
-  EXPECT_EQ(statementTable[3].lastRule, 2);
-  EXPECT_TRUE(statementTable[3].isGoal);
-  EXPECT_FALSE(statementTable[1].isGoal);
-  EXPECT_TRUE(ReadCompiledBase(ReadFile(KBC_EXAMPLES "/diagnosis.bz.expected"), problem)) << problem.expected;
+  ASSERT_TRUE(ReadCompiledBase(kWorkedExample, *base, problem)) << problem.line << ": " << problem.expected;
+  EXPECT_EQ(base->maxWeight, 10);
+  ASSERT_EQ(base->statementCount, 3);
+  ASSERT_EQ(base->ruleCount, 2);
+  EXPECT_EQ(base->statements[1].text.View(), " Is it raining?");
+  EXPECT_EQ(base->statements[2].text.View(), "B");
+  EXPECT_EQ(base->rules[1].premises[1], -2);
+  EXPECT_EQ(base->rules[1].nextRule, 2);
+  EXPECT_EQ(base->statements[3].firstRule, 1);
+  EXPECT_TRUE(base->statements[3].isGoal);
+  EXPECT_FALSE(base->statements[1].isGoal);
+  EXPECT_TRUE(ReadCompiledBase(ReadFile(KBC_EXAMPLES "/diagnosis.bz.expected"), *base, problem)) << problem.expected;
 }
 
 struct BrokenCase {
@@ -87,8 +89,9 @@ TEST(ReadCompiledBase, NamesTheFirstLineThatKbcCouldNotHaveWritten) {
     } else {
       lines[static_cast<std::size_t>(c.line - 1)] = c.becomes;
     }
+    auto base = std::make_unique<KnowledgeBase>();
     BaseProblem problem;
-    EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), problem));
+    EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), *base, problem));
     EXPECT_EQ(problem.line, static_cast<std::uint64_t>(c.reported));
     EXPECT_EQ(problem.expected, c.expected);
   }
@@ -118,8 +121,9 @@ TEST(ReadCompiledBase, KeepsEachTextWithinTheLineThatDeclaredIt) {
     std::vector<std::string> lines = SplitLines(kWorkedExample);
     lines[10] = c.text;
     lines[19] = c.numbers;
+    auto base = std::make_unique<KnowledgeBase>();
     BaseProblem problem;
-    EXPECT_EQ(ReadCompiledBase(JoinLines(lines), problem), c.good) << problem.line << ": " << problem.expected;
+    EXPECT_EQ(ReadCompiledBase(JoinLines(lines), *base, problem), c.good) << problem.line << ": " << problem.expected;
     if (!c.good) {
       EXPECT_EQ(problem.line, 11u);
       EXPECT_EQ(problem.expected, "text vyroku tak kratky, aby se s intervalem vesel do radku zdroje (255 znaku)");
@@ -200,13 +204,14 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
+    auto base = std::make_unique<KnowledgeBase>();
     BaseProblem problem;
-    bool good = ReadCompiledBase(StatementsBase(c.statements), problem);
+    bool good = ReadCompiledBase(StatementsBase(c.statements), *base, problem);
     EXPECT_EQ(good, c.reported == 0) << problem.line << ": " << problem.expected;
     if (c.reported == 0) {
       // A good one is what kbc makes of the source recovered from it.
       TempDir dir;
-      WriteFile(dir / "kb.txt", RecoveredSource());
+      WriteFile(dir / "kb.txt", RecoveredSource(*base));
       KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
       EXPECT_EQ(ReadFile(dir / "kb.bz"), StatementsBase(c.statements)) << run.output;
       continue;
@@ -221,13 +226,14 @@ TEST(ReadCompiledBase, CountsLinesAsAnEditorDoes) {
   std::vector<std::string> lines = SplitLines(kWorkedExample);
   lines[10] = " Is it\nraining\n?";
   lines[15] = " 3  11  2 ";
+  auto base = std::make_unique<KnowledgeBase>();
   BaseProblem problem;
-  EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), problem));
+  EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), *base, problem));
   EXPECT_EQ(problem.line, 18u);
   EXPECT_EQ(problem.expected, "vaha pravidla v rozsahu vah");
   lines[15] = " 3  7  2 ";
   lines.push_back("x");
-  EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), problem));
+  EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), *base, problem));
   EXPECT_EQ(problem.line, 27u);
   EXPECT_EQ(problem.expected, "konec souboru");
 }
@@ -250,8 +256,9 @@ TEST(ReadCompiledBase, EndsWhereTheBytesEnd) {
   };
   for (const Cut& c : cuts) {
     SCOPED_TRACE(c.id);
+    auto base = std::make_unique<KnowledgeBase>();
     BaseProblem problem;
-    EXPECT_FALSE(ReadCompiledBase(c.bytes, problem));
+    EXPECT_FALSE(ReadCompiledBase(c.bytes, *base, problem));
     EXPECT_EQ(problem.line, static_cast<std::uint64_t>(c.reported));
     EXPECT_EQ(problem.expected, c.expected);
   }

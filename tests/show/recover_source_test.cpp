@@ -47,27 +47,23 @@ std::string Source(const std::vector<std::string>& lines) {
 
 // Compiles `source` into fresh tables as kbc reads a file: line by line,
 // each cut to the 255 characters kbc keeps of it. True without an error.
-bool CompileSource(std::string_view source) {
-  ResetTables();
+bool CompileLines(CompilerSandbox& sandbox, std::string_view source) {
+  sandbox.Reset();
   for (const std::string& line : SourceLines(source)) {
-    ++compileState.lineNumber;
-    compileState.currentLine = std::string_view(line);
-    CompileLine(compileState.currentLine);
-    if (compileState.errorFlag) return false;
+    ++sandbox.state.lineNumber;
+    sandbox.state.currentLine = std::string_view(line);
+    CompileLine(sandbox.base, sandbox.state, sandbox.state.currentLine);
+    if (sandbox.state.errorFlag) return false;
   }
   return true;
 }
 
-// The base kbc writes of the tables, goals counted as kbc counts them.
-std::string FormattedBase() {
-  compileState.goalCount = 0;
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    if (statementTable[i].isGoal) ++compileState.goalCount;
-  }
+// The compiled base kbc writes of `base`.
+std::string FormattedBase(const KnowledgeBase& base) {
   std::vector<char> storage(kLargestBase);
-  LineBuffer base{storage};
-  FormatCompiledBase(base);
-  return std::string(Contents(base));
+  LineBuffer bytes{storage};
+  FormatCompiledBase(base, bytes);
+  return std::string(Contents(bytes));
 }
 
 struct RoundTrip {
@@ -83,17 +79,17 @@ struct RoundTrip {
 RoundTrip RoundTripOf(std::string_view source) {
   CompilerSandbox sandbox;
   RoundTrip trip;
-  trip.compiled = CompileSource(source);
+  trip.compiled = CompileLines(sandbox, source);
   if (!trip.compiled) {
     trip.console = sandbox.Console();
     return trip;
   }
-  trip.base = FormattedBase();
-  trip.goals.assign(static_cast<std::size_t>(compileState.statementCount) + 1, false);
-  for (int i = 1; i <= compileState.statementCount; ++i) trip.goals[static_cast<std::size_t>(i)] = statementTable[i].isGoal;
-  trip.recovered = RecoveredSource();
-  trip.recompiled = CompileSource(trip.recovered);
-  if (trip.recompiled) trip.again = FormattedBase();
+  trip.base = FormattedBase(sandbox.base);
+  trip.goals.assign(static_cast<std::size_t>(sandbox.base.statementCount) + 1, false);
+  for (int i = 1; i <= sandbox.base.statementCount; ++i) trip.goals[static_cast<std::size_t>(i)] = sandbox.base.statements[i].isGoal;
+  trip.recovered = RecoveredSource(sandbox.base);
+  trip.recompiled = CompileLines(sandbox, trip.recovered);
+  if (trip.recompiled) trip.again = FormattedBase(sandbox.base);
   trip.console = sandbox.Console();
   return trip;
 }
@@ -297,9 +293,9 @@ TEST(RecoveredSource, NamesStatementsByTheFirstWordsOfTheirTexts) {
 
 TEST(RecoveredSource, IsTheSameEachTime) {
   CompilerSandbox sandbox;
-  ASSERT_TRUE(CompileSource(ReadFile(KBC_EXAMPLES "/diagnosis.kb")));
-  std::string first = RecoveredSource();
-  EXPECT_EQ(RecoveredSource(), first);
+  ASSERT_TRUE(CompileLines(sandbox, ReadFile(KBC_EXAMPLES "/diagnosis.kb")));
+  std::string first = RecoveredSource(sandbox.base);
+  EXPECT_EQ(RecoveredSource(sandbox.base), first);
 }
 
 TEST(RecoveredSource, SaysWhatTheBaseDoesNotShow) {
@@ -329,21 +325,21 @@ TEST(RecoveredSource, SaysWhatTheBaseDoesNotShow) {
 // but making it reads nothing outside the tables.
 struct OddTables {
   const char* id;
-  void (*fill)();
+  void (*fill)(KnowledgeBase& base);
 };
 
-void FillEveryFieldAtItsEnd(std::int16_t value) {
-  compileState.statementCount = 255;
-  compileState.ruleCount = 65535;
-  compileState.maxWeight = 255;
+void FillEveryFieldAtItsEnd(KnowledgeBase& base, std::int16_t value) {
+  base.statementCount = kMaxStatements;
+  base.ruleCount = kMaxRules;
+  base.maxWeight = 255;
   for (int i = 1; i <= kMaxStatements; ++i) {
-    Statement& s = statementTable[i];
+    Statement& s = base.statements[i];
     s.text = std::string_view(std::string(255, i % 2 ? 'Q' : ';'));
     s.group = s.lowerBound = s.upperBound = s.firstRule = s.concludingRules = value;
     s.isGoal = i % 3 == 0;
   }
   for (int i = 1; i <= kMaxRules; ++i) {
-    Rule& r = ruleTable[i];
+    Rule& r = base.rules[i];
     r.context = r.conclusion = r.nextRule = r.weight = value;
     for (StatementRef& premise : r.premises) premise = value;
   }
@@ -351,23 +347,23 @@ void FillEveryFieldAtItsEnd(std::int16_t value) {
 
 TEST(RecoveredSource, ReadsNothingOutsideTheTables) {
   const OddTables cases[] = {
-      {"every number the lowest", [] { FillEveryFieldAtItsEnd(std::numeric_limits<std::int16_t>::min()); }},
-      {"every number the highest", [] { FillEveryFieldAtItsEnd(std::numeric_limits<std::int16_t>::max()); }},
-      {"every number zero", [] { FillEveryFieldAtItsEnd(0); }},
-      {"texts of every byte", [] {
-         compileState.statementCount = 3;
-         compileState.ruleCount = 1;
+      {"every number the lowest", [](KnowledgeBase& base) { FillEveryFieldAtItsEnd(base, std::numeric_limits<std::int16_t>::min()); }},
+      {"every number the highest", [](KnowledgeBase& base) { FillEveryFieldAtItsEnd(base, std::numeric_limits<std::int16_t>::max()); }},
+      {"every number zero", [](KnowledgeBase& base) { FillEveryFieldAtItsEnd(base, 0); }},
+      {"texts of every byte", [](KnowledgeBase& base) {
+         base.statementCount = 3;
+         base.ruleCount = 1;
          std::string bytes;
          for (int b = 0; b < 255; ++b) bytes += static_cast<char>(b + 1);
-         for (int i = 1; i <= 3; ++i) statementTable[i].text = std::string_view(bytes).substr(static_cast<std::size_t>(i));
-         ruleTable[1].conclusion = 4;
+         for (int i = 1; i <= 3; ++i) base.statements[i].text = std::string_view(bytes).substr(static_cast<std::size_t>(i));
+         base.rules[1].conclusion = 4;
        }},
   };
   for (const OddTables& c : cases) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
-    c.fill();
-    std::string recovered = RecoveredSource();
+    c.fill(sandbox.base);
+    std::string recovered = RecoveredSource(sandbox.base);
     EXPECT_TRUE(recovered.ends_with("\r\n"));
   }
 }

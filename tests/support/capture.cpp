@@ -12,7 +12,13 @@ void KeepMessage(void* context, MessageKind, std::uint64_t, std::initializer_lis
 
 }  // namespace
 
-CompilerSandbox::CompilerSandbox() { state.messages = {KeepMessage, &messages_}; }
+CompilerSandbox::CompilerSandbox() { Reset(); }
+
+void CompilerSandbox::Reset() {
+  base = KnowledgeBase{};
+  state = CompileState{};
+  state.messages = {KeepMessage, &messages_};
+}
 
 std::string CompilerSandbox::Compile(std::string_view lines) {
   while (!lines.empty()) {

@@ -17,6 +17,8 @@ class CompilerSandbox {
   /// Compiles each line (separated by '\n' here, for readability) and
   /// returns the messages so far, one line each, ended by '\n'.
   std::string Compile(std::string_view lines);
+  /// Starts again from an empty base and compilation; the messages stay.
+  void Reset();
   /// The messages so far, one line each, ended by '\n'.
   std::string Console() const { return messages_; }
 
