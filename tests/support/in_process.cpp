@@ -59,5 +59,14 @@ IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation)) {
   Hook<&IoBackend::fchown>(backend);
   Hook<&IoBackend::fchmod>(backend);
   Hook<&IoBackend::poll>(backend);
+  Hook<&IoBackend::statx>(backend);
+  Hook<&IoBackend::flistxattr>(backend);
+  Hook<&IoBackend::fgetxattr>(backend);
+  Hook<&IoBackend::fsetxattr>(backend);
+  Hook<&IoBackend::fremovexattr>(backend);
+  Hook<&IoBackend::inodeFlags>(backend);
+  Hook<&IoBackend::flock>(backend);
+  Hook<&IoBackend::fallocate>(backend);
+  Hook<&IoBackend::fdatasync>(backend);
   return backend;
 }
