@@ -50,6 +50,8 @@ constexpr Location kLocations[] = {
     {IoOperation::ReadAnswer, 0x0C24},  {IoOperation::CreateBase, 0x2B10},
     {IoOperation::WriteBase, 0x2B24},   {IoOperation::CloseBase, 0x2B38},
     {IoOperation::RenameBase, 0x2B4C},  {IoOperation::WriteMessage, 0x0C38},
+    {IoOperation::CopyAttributes, 0x2B60}, {IoOperation::LockBase, 0x2B74},
+    {IoOperation::FlushBase, 0x2B88},   {IoOperation::ReserveStandard, 0x0C4C},
 };
 
 std::string Report(int number, IoOperation operation) {
@@ -106,6 +108,7 @@ struct Route {
   const char* source;    // the source file, or null: read from standard input
   const char* base;      // the compiled base's name
   std::string prompt;    // printed before the source is opened
+  const char* secondName = nullptr;  // another link to the older base: written in place
 };
 
 struct FaultClass {
@@ -122,6 +125,14 @@ bool Reaches(const Route& route, IoOperation operation) {
     case IoOperation::OpenSource:
     case IoOperation::CloseSource:
       return route.source != nullptr;
+    case IoOperation::CopyAttributes:
+    case IoOperation::FlushBase:
+    case IoOperation::RenameBase:
+      return route.secondName == nullptr;
+    case IoOperation::LockBase:
+      return route.secondName != nullptr;
+    case IoOperation::ReserveStandard:
+      return false;  // only for a closed descriptor: see ClosedStandardDescriptors
     default:
       return true;
   }
@@ -135,10 +146,23 @@ std::string PrintedBefore(const Route& route, IoOperation operation) {
     case IoOperation::WriteBase:
     case IoOperation::CloseBase:
     case IoOperation::RenameBase:
+    case IoOperation::LockBase:
+    case IoOperation::FlushBase:
       return route.prompt + kWarnings;  // pending output goes first
     default:
       return route.prompt;  // WriteMessage: the warnings are what got lost
   }
+}
+
+// What a failure leaves under the base's name: the older base, except in
+// place, where the room is reserved before a byte is written but a short
+// write has overwritten part of it, and only the close failed after the
+// whole base.
+std::string LeftAfterFailure(const Route& route, IoOperation operation, int error) {
+  if (route.secondName == nullptr) return kOlderBase;
+  if (operation == IoOperation::CloseBase) return kNewBase;
+  if (operation == IoOperation::WriteBase && error == kShortWrite) return kNewBase.substr(0, kNewBase.size() / 2);
+  return kOlderBase;
 }
 
 TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
@@ -146,6 +170,7 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
       {"source named as the argument", {"kb.txt"}, "", "kb.txt", "kb.bz", ""},
       {"source named at the prompt", {}, "kb.txt\r\n", "kb.txt", "kb.bz", kPrompt},
       {"empty answer: source from standard input", {}, "\r\n" + kSource, nullptr, ".bz", kPrompt},
+      {"a base with a second name", {"kb.txt"}, "", "kb.txt", "kb.bz", "", "other.bz"},
   };
   const FaultClass faults[] = {
       {"file not found", ENOENT, 2},  {"path not found", ENOTDIR, 3},
@@ -170,6 +195,10 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
           names.push_back(route.source);
         }
         WriteFile(dir / route.base, kOlderBase);
+        if (route.secondName != nullptr) {
+          ASSERT_EQ(link((dir / route.base).c_str(), (dir / route.secondName).c_str()), 0);
+          names = Sorted({route.base, route.source, route.secondName});
+        }
         faultOperation = operation;
         faultError = fault.error;
 
@@ -183,7 +212,7 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
         } else {
           EXPECT_EQ(run.output, PrintedBefore(route, operation) + Report(fault.number, operation));
           EXPECT_EQ(run.status, fault.number);
-          EXPECT_EQ(ReadFile(dir / route.base), kOlderBase);
+          EXPECT_EQ(ReadFile(dir / route.base), LeftAfterFailure(route, operation, fault.error));
         }
         EXPECT_EQ(ListDir(dir.Path()), Sorted(names));
       }
