@@ -282,8 +282,9 @@ TEST(OutputRoutes, AWriterInPlaceWaitsForTheLock) {
   close(in);
   close(out);
 
+  // Until it waits, or (no lock taken) it has written the base.
   bool waited = false;
-  for (int tick = 0; !waited && tick < kHangGuardSeconds * 100; ++tick) {
+  for (int tick = 0; !waited && tick < kHangGuardSeconds * 100 && ReadFile(dir / "kb.bz") == kOlderBase; ++tick) {
     waited = SleepsInFlock(pid);
     if (!waited) usleep(10000);
   }
