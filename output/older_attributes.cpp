@@ -29,6 +29,8 @@ int ReadWhole(int fd, const char* name, std::string& bytes) {
                                    : ioBackend.fgetxattr(IoOperation::CopyAttributes, fd, name, nullptr, 0);
     if (size < 0) return errno;
     bytes.resize(static_cast<std::size_t>(size));
+    // Asked for no bytes, the kernel would answer with a size, not ERANGE.
+    if (size == 0) return 0;
     size = name == nullptr ? ioBackend.flistxattr(IoOperation::CopyAttributes, fd, bytes.data(), bytes.size())
                            : ioBackend.fgetxattr(IoOperation::CopyAttributes, fd, name, bytes.data(), bytes.size());
     if (size >= 0) {

@@ -135,7 +135,7 @@ bool Reaches(const Route& route, IoOperation operation) {
     case IoOperation::LockBase:
       return route.secondName != nullptr;
     case IoOperation::ReserveStandard:
-      return false;  // only for a closed descriptor: see ClosedStandardDescriptors
+      return false;  // only for a closed descriptor: see ClosedStandardDescriptorsWithoutDevNull
     default:
       return true;
   }

@@ -41,24 +41,10 @@ const NewFile kNewFiles[] = {NewFile::Unnamed, NewFile::Named};
 
 const char* NameOf(NewFile made) { return made == NewFile::Named ? "named" : "unnamed"; }
 
-int OpenWithoutUnnamedFiles(IoOperation operation, int directory, const char* path, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return kPosixBackend.openat(operation, directory, path, flags, mode);
-}
-
 IoBackend BackendFor(NewFile made) {
   IoBackend backend = kPosixBackend;
   if (made == NewFile::Named) backend.openat = OpenWithoutUnnamedFiles;
   return backend;
-}
-
-ino_t InodeOf(const std::string& path) {
-  struct stat info = {};
-  EXPECT_EQ(stat(path.c_str(), &info), 0) << path << ": " << std::strerror(errno);
-  return info.st_ino;
 }
 
 bool IsTemporaryName(const char* name) { return std::strncmp(name, ".kbc-", 5) == 0; }

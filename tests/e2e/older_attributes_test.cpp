@@ -30,12 +30,6 @@ const std::string kOlderBase = "older base\r\n";
 
 using Names = std::vector<std::string>;
 
-ino_t InodeOf(const std::string& path) {
-  struct stat info = {};
-  EXPECT_EQ(stat(path.c_str(), &info), 0) << path << ": " << std::strerror(errno);
-  return info.st_ino;
-}
-
 // Everything the tools show of kb.bz in `dir` but its bytes and inode.
 std::string Shown(const std::string& dir) {
   std::string in = "cd '" + dir + "' && ";
@@ -169,14 +163,6 @@ int RefuseSettingFlags(IoOperation operation, int fd, unsigned long request, int
     return -1;
   }
   return kPosixBackend.inodeFlags(operation, fd, request, flags);
-}
-
-int OpenWithoutUnnamedFiles(IoOperation operation, int directory, const char* path, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return kPosixBackend.openat(operation, directory, path, flags, mode);
 }
 
 struct RefusedCase {

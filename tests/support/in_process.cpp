@@ -1,5 +1,6 @@
 #include "tests/support/in_process.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,14 @@ void Hook(IoBackend& backend) {
 KbcRun RunInProcess(const KbcRequest& request, const IoBackend& backend) {
   childBackend = backend;
   return RunChild(request, RunCompilerHere);
+}
+
+int OpenWithoutUnnamedFiles(IoOperation operation, int directory, const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return kPosixBackend.openat(operation, directory, path, flags, mode);
 }
 
 IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation)) {
