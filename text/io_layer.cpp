@@ -21,10 +21,10 @@ const IoOperationInfo kIoOperations[] = {
     {IoOperation::CloseBase, 0x2B38, "close compiled base"},
     {IoOperation::RenameBase, 0x2B4C, "rename compiled base"},
     {IoOperation::WriteMessage, 0x0C38, "write message"},
-    {IoOperation::CopyAttributes, 0x2B60, "read the older compiled base's attributes"},
-    {IoOperation::LockBase, 0x2B74, "lock the compiled base written in place"},
-    {IoOperation::FlushBase, 0x2B88, "flush the new compiled base"},
-    {IoOperation::ReserveStandard, 0x0C4C, "reserve a closed standard descriptor"},
+    {IoOperation::CopyAttributes, 0x2B60, "copy compiled base attributes"},
+    {IoOperation::LockBase, 0x2B74, "lock compiled base"},
+    {IoOperation::FlushBase, 0x2B88, "flush compiled base"},
+    {IoOperation::ReserveStandard, 0x0C4C, "reserve standard descriptor"},
 };
 const std::size_t kIoOperationCount = std::size(kIoOperations);
 
