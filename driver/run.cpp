@@ -86,6 +86,11 @@ void ReportBadLine(const CompileState& state) {
                     state.currentLine});
 }
 
+int RefuseOverwritingSource(const OutputName& name) {
+  WriteConsoleLine({msg::kOutputFilePrefix, name.onDisk, msg::kWouldOverwriteSuffix});
+  return 5;
+}
+
 // After a clean compile: the warnings, each where it falls between the
 // steps, and the compiled base in place under its name. Returns the exit
 // status: 0, or 5 when the base would replace the source.
@@ -94,16 +99,14 @@ int WriteOutput(const KnowledgeBase& base, CompileState& state, const FileIdenti
   NoteOutputName(state.sourceName, name);
   WarnIfNoGoals(base, state);
   BaseFile file;
-  if (!OpenBaseFile(name.onDisk, source, file)) {
-    WriteConsoleLine({msg::kOutputFilePrefix, name.onDisk, msg::kWouldOverwriteSuffix});
-    return 5;
-  }
+  if (!OpenBaseFile(name.onDisk, source, file)) return RefuseOverwritingSource(name);
   WarnOfGoalsInNoRule(base, state);
   // The source is read: its buffer, in memory already, holds the base,
   // which is made whole there and given to the file in one write.
   LineBuffer bytes{reader.buffer};
   FormatCompiledBase(base, bytes);
-  CommitBaseFile(file, Contents(bytes));
+  // The source may have been put under the name while the base was made.
+  if (!CommitBaseFile(file, Contents(bytes))) return RefuseOverwritingSource(name);
   return 0;
 }
 

@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   ReserveStandardDescriptors();
-  InstallSignalHandlers();
+  InstallSignalHandlers(nullptr);  // kbc-show writes no file
   return RunShow(argc, argv);
 }

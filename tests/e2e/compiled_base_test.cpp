@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "output/temporary_base.h"
 #include "system/process_setup.h"
 #include "tests/support/in_process.h"
 #include "tests/support/run_kbc.h"
@@ -184,14 +185,6 @@ int (*beforeCall)(IoOperation operation) = nullptr;
 
 int BeforeCall(IoOperation operation) { return beforeCall == nullptr ? 0 : beforeCall(operation); }
 
-int OpenWithoutUnnamedFiles(IoOperation, int directory, const char* path, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return ::openat(directory, path, flags, mode);
-}
-
 KbcRun RunWith(NewFile made, int (*hook)(IoOperation operation), const TempDir& dir, std::string source = "kb.txt") {
   beforeCall = hook;
   IoBackend backend = PosixBackendWith(BeforeCall);
@@ -251,7 +244,7 @@ int interruptingSignal = 0;
 
 int InterruptWriting(IoOperation operation) {
   if (operation == IoOperation::WriteBase) {
-    InstallSignalHandlers();
+    InstallSignalHandlers(RemoveTemporaryBase);
     raise(interruptingSignal);
   }
   return 0;
