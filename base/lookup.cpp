@@ -60,11 +60,11 @@ Text NormalForm(std::string_view text) {
   return Normalized(text, valid);
 }
 
-// The key a reference is looked up by, the first 10 characters of its
-// normal form (a name's length), made without a Text of the whole: a
-// reference is looked up far more often than its normal form is shown.
-// False, with the key unfinished, at a byte that no name may hold.
-bool KeyOf(std::string_view text, NameText& key) {
+}  // namespace
+
+// Made without a Text of the whole normal form: a reference is looked up
+// far more often than its normal form is shown.
+bool NameKeyOf(std::string_view text, NameText& key) {
   text = text.substr(0, Text::kCapacity);
   char normal[Text::kCapacity];
   std::size_t length = 0;
@@ -72,6 +72,8 @@ bool KeyOf(std::string_view text, NameText& key) {
   key.Assign({normal, std::min(length, NameText::kCapacity)});
   return true;
 }
+
+namespace {
 
 // Reports the name as it stood at its bad character.
 void ReportBadCharacter(CompileState& state, const Text& name) { ReportError(state, {msg::kUnknownCharacter, name}); }
@@ -88,7 +90,7 @@ void NormalizeName(CompileState& state, Text& text) {
 
 std::uint8_t FindStatement(const KnowledgeBase& base, CompileState& state, std::string_view text) {
   NameText key;
-  if (!KeyOf(text, key)) ReportBadCharacter(state, NormalForm(text));
+  if (!NameKeyOf(text, key)) ReportBadCharacter(state, NormalForm(text));
   if (state.errorFlag) return 0;
   if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
   // The message names the reference in full, not cut to a name's length.

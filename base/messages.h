@@ -1,6 +1,9 @@
-// Every message and warning the compiler prints, in one place, so that
-// they can be proofread together and tests can name them. The texts are
-// part of the product: they must stay exactly as they are.
+// Every message, warning and note of the compilation, in one place, so
+// that they can be proofread together and tests can name them. The texts
+// are part of the product: they must stay exactly as they are. (The usage
+// of --help is in driver/usage.cpp, the Runtime error line of a file or
+// console failure in system/io_layer.cpp, kbc-show's texts in
+// show/show_messages.h.)
 #pragma once
 
 #include <string_view>

@@ -86,12 +86,19 @@ struct CompileState {
   std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
 };
 
+/// The statement a reference names, negated or not.
+inline int StatementNumberOf(StatementRef reference) { return reference < 0 ? -reference : reference; }
+
 /// A numeric statement has an interval with a bound other than 0; <0,0>
 /// gives a plain statement.
 inline bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperBound != 0; }
 
 /// True for the characters a name may hold: 0-9, A-Z and a-z.
 bool IsNameCharacter(char c);
+
+/// The key a name is looked up by: the first 10 characters of its normal
+/// form. False, with the key unfinished, at a byte that no name may hold.
+bool NameKeyOf(std::string_view text, NameText& key);
 
 /// How many statements are goals (no rule uses them as premise or context).
 std::uint8_t CountGoals(const KnowledgeBase& base);

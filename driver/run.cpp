@@ -60,7 +60,7 @@ int OpenSource(const CompileState& state, FileIdentity& identity) {
     fd = OpenForReading(FileSystemName(state.sourceName).c_str(), info);
     StartReading(reader, fd, IoOperation::ReadSource);
   }
-  identity = {info.st_dev, info.st_ino};
+  identity = IdentityOf(info);
   NoteSourceName(state.sourceName);
   if (FirstLineHoldsLf(reader)) NoteUnixLineEnds(state.sourceName);
   return fd;

@@ -13,11 +13,8 @@
 
 namespace {
 
-constexpr int kAttempts = 100;  // at opening a file, or naming one, while others change it
+constexpr int kRaceAttempts = 100;  // at opening a file, or naming one, while others change it
 
-bool IsSameFile(const struct stat& info, const FileIdentity& file) {
-  return info.st_dev == file.device && info.st_ino == file.inode;
-}
 
 // A directory keeps its entries from being replaced: the rename of a new
 // file over the name is refused, and the base is written in place instead.
@@ -67,7 +64,7 @@ void ReadDirectoryAttributes(BaseFile& file) {
 // file the route is Create; a dangling link gets its target made, as any
 // open for writing makes it.
 void OpenExisting(BaseFile& file, int create) {
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kRaceAttempts; ++attempt) {
     file.existing = ioBackend.openat(IoOperation::CreateBase, file.directory, file.entry.c_str(),
                                      O_WRONLY | O_NOCTTY | O_CLOEXEC | create, kNewFileMode);
     if (file.existing >= 0) return;
@@ -106,7 +103,7 @@ void ChooseRoute(BaseFile& file) {
                         AT_SYMLINK_NOFOLLOW) != 0) {
     FailIo(IoOperation::CreateBase, errno);
   }
-  if (entry.st_dev == file.existingInfo.st_dev && entry.st_ino == file.existingInfo.st_ino) {
+  if (IdentityOf(entry) == IdentityOf(file.existingInfo)) {
     file.route = BaseRoute::Replace;
   }
 }
@@ -164,7 +161,7 @@ bool OpenRoute(BaseFile& file, int create) {
     // Checked on the descriptor that is written in place, or on the file
     // whose own entry the rename replaces: a link made to the source later
     // is a link the rename replaces, never the source.
-    if (IsSameFile(file.existingInfo, file.source)) {
+    if (IdentityOf(file.existingInfo) == file.source) {
       CloseQuietly(file.existing);
       file.existing = -1;
       return false;
@@ -307,7 +304,7 @@ bool OpenBaseFile(const std::string& name, const FileIdentity& source, BaseFile&
 }
 
 bool CommitBaseFile(BaseFile& file, std::string_view bytes) {
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kRaceAttempts; ++attempt) {
     Placed placed = Placed::InPlace;
     if (file.route != BaseRoute::InPlace) {
       placed = file.unnamed >= 0 ? CommitUnnamed(file, bytes) : CommitNamed(file, bytes);

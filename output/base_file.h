@@ -32,11 +32,8 @@
 #include <string>
 #include <string_view>
 
-/// Which file the source was, so the compiled base never replaces it.
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-};
+#include "system/file_identity.h"
+
 
 enum class BaseRoute { Create, Replace, InPlace };
 

@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "system/file_identity.h"
 #include "system/io_layer.h"
 #include "system/signals.h"
 
 namespace {
 
-constexpr unsigned kAttempts = 100;  // names tried before giving up
+constexpr unsigned kNamesTried = 100;  // temporary names tried before giving up
 
 // Kept in static storage for the signal handlers.
 int temporaryDirectory = -1;
@@ -87,7 +88,7 @@ template <typename Make>
 int MakeTemporaryName(int directory, Make make) {
   RemoveOnEndingSignals();
   SignalsHeld held;
-  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+  for (unsigned attempt = 0; attempt < kNamesTried; ++attempt) {
     FormatTemporaryName(attempt);
     int error = make();
     if (error == 0) {
@@ -109,7 +110,7 @@ int CheckPath(IoOperation operation, int fd, const char* path) {
   if (ioBackend.fstat(operation, fd, &file) != 0) return errno;
   struct stat reached;
   if (ioBackend.fstatat(operation, AT_FDCWD, path, &reached, 0) != 0) return kUnnamedUnreachable;
-  return reached.st_dev == file.st_dev && reached.st_ino == file.st_ino ? 0 : kUnnamedUnreachable;
+  return IdentityOf(reached) == IdentityOf(file) ? 0 : kUnnamedUnreachable;
 }
 
 }  // namespace

@@ -46,19 +46,11 @@ constexpr std::size_t kLabelLineWidth = 30;
 // the rest of the network is still worth seeing.
 bool IsDrawnStatement(const KnowledgeBase& base, int number) { return number >= 1 && number <= base.statementCount; }
 
-int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>(reference)); }
-
-void Append(std::string& dot, std::initializer_list<std::string_view> pieces) {
-  for (std::string_view piece : pieces) dot += piece;
-}
-
 std::string_view TrimSpaces(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
-
-char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
 // One byte of a text as it goes inside a quoted DOT label. In a quoted
 // string dot itself reads only \" as an escape; the label then reads \\ as

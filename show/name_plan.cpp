@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "show/declaration_room.h"
+#include "show/declaration_line.h"
 #include "show/pieces.h"
 
 namespace {
@@ -24,12 +24,12 @@ constexpr std::string_view kOneCharacterNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A name as kbc compares it: upper case, its first 10 characters. (The
-// names written here hold no spaces.)
+// A name as kbc compares it. (The names written here hold only the
+// characters a name may.)
 std::string KeyOf(std::string_view name) {
-  std::string key(name.substr(0, kNameKeyLength));
-  for (char& c : key) c = UpperCase(c);
-  return key;
+  NameText key;
+  NameKeyOf(name, key);
+  return std::string(key.View());
 }
 
 bool IsKeyFree(const Recovery& recovery, std::string_view name) {
@@ -87,7 +87,7 @@ void DeclareBare(Recovery& recovery, int number) { GiveName(recovery, number, Ba
 void DeclareBareWhereNothingElseFits(Recovery& recovery) {
   for (int i = 1; i <= recovery.statements; ++i) {
     NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
-    plan.declarationCap = NameRoom(recovery.base->statements[i]);
+    plan.declarationCap = LongestDeclaredName(recovery.base->statements[i]);
     if (plan.declarationCap == 0 && FitsBare(recovery, i)) DeclareBare(recovery, i);
     // A base kbc could not have written still gets a name, if too long.
     if (plan.declarationCap == 0) plan.declarationCap = 1;
@@ -383,7 +383,7 @@ std::size_t PackedGroupLineLength(const Recovery& recovery, const std::vector<in
 PlanFault FirstPlanFault(const Recovery& recovery) {
   for (int i = 1; i <= recovery.statements; ++i) {
     const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
-    std::size_t room = NameRoom(recovery.base->statements[i]);
+    std::size_t room = LongestDeclaredName(recovery.base->statements[i]);
     if (plan.bare || plan.name.size() <= room) continue;
     return {room == 0 ? PlanFaultKind::BareNameTaken : PlanFaultKind::NoShortName, i};
   }

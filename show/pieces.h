@@ -13,4 +13,12 @@ inline std::string Joined(std::initializer_list<std::string_view> pieces) {
   return joined;
 }
 
+/// Appends the pieces to `text`.
+inline void Append(std::string& text, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) text += piece;
+}
+
 inline std::string Decimal(long value) { return std::to_string(value); }
+
+/// The upper-case hexadecimal digit of the low four bits of `value`.
+inline char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }

@@ -5,8 +5,9 @@
 #include <limits>
 
 #include "base/tables.h"
-#include "show/declaration_room.h"
+#include "show/declaration_line.h"
 #include "show/name_plan.h"
+#include "show/pieces.h"
 #include "show/show_messages.h"
 
 namespace {
@@ -39,8 +40,6 @@ bool Fail(Reading& reading, std::string_view expected, std::string_view detail =
   reading.problem.expected = std::string(expected) + std::string(detail);
   return false;
 }
-
-std::string Decimal(long value) { return std::to_string(value); }
 
 // The numbers of a line as kbc writes them: each between two spaces of its
 // own, decimal, no leading zero, a '-' only where `signedValues` allows.
@@ -197,7 +196,7 @@ bool ReadRules(Reading& reading) {
 
 // The line of a declaration is at most 255 characters: the statement was
 // declared by its text alone, or with a name of one character at least.
-bool FitsASourceLine(const Statement& s) { return CanBeBare(s) || NameRoom(s) >= 1; }
+bool FitsASourceLine(const Statement& s) { return CanBeBare(s) || LongestDeclaredName(s) >= 1; }
 
 // The first rule and the count of rules that conclude statement `number`.
 void RulesConcluding(const KnowledgeBase& base, int number, long& first, long& count) {

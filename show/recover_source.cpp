@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/tables.h"
-#include "show/declaration_room.h"
+#include "show/declaration_line.h"
 #include "show/name_plan.h"
 #include "show/pieces.h"
 
@@ -39,7 +39,6 @@ void AppendLine(std::string& source, std::string_view line) {
   source += kLineEnd;
 }
 
-int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>(reference)); }
 
 // --- Comments ------------------------------------------------------------
 
@@ -201,8 +200,9 @@ void AppendGroupSeries(std::string& source, const Recovery& recovery, const std:
       AppendLine(source, GroupLine(recovery, series[k]));
       continue;
     }
+    // A series ends with a group that has members (it is as long as its
+    // highest group number in use), so an empty group has a later one.
     std::size_t later = nextWithMember[k];
-    if (later == series.size()) continue;  // not reached: the last group has members
     int passing = series[later].front();
     AppendComment(source, Joined({GroupTitle(number), ": prazdna, ", NameOf(recovery, passing), " jen prochazi do skupiny ",
                                   Decimal(sign * static_cast<int>(later))}));

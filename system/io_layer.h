@@ -111,7 +111,10 @@ void WriteToConsole(IoOperation operation, std::string_view bytes);
 bool TryWriteToConsole(IoOperation operation, std::string_view bytes);
 /// Writes all bytes to standard error, for a note; a failure is ignored.
 void TryWriteToStandardError(std::string_view bytes);
+/// Closes `fd`; a failure (a write the file system could not finish, say)
+/// ends the run.
 void CloseFile(IoOperation operation, int fd);
+/// True when `fd` is a terminal, where a typed line ends at LF.
 bool IsTerminal(int fd);
 
 /// Writes all bytes to a file in one call, retried only when interrupted.

@@ -1,6 +1,8 @@
-#include "show/declaration_room.h"
+#include "show/declaration_line.h"
 
 #include <algorithm>
+
+#include "show/pieces.h"
 
 bool IsNameText(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsNameCharacter);
@@ -8,10 +10,9 @@ bool IsNameText(std::string_view text) {
 
 std::string BoundText(std::int16_t bound, bool shortest) {
   if (!shortest || bound > -10000) return std::to_string(bound);
-  const char* digits = "0123456789ABCDEF";
   unsigned pattern = static_cast<std::uint16_t>(bound);
   std::string hex = "$";
-  for (int shift = 12; shift >= 0; shift -= 4) hex += digits[(pattern >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) hex += HexDigit(pattern >> shift);
   return hex;
 }
 
@@ -25,7 +26,7 @@ std::string IntervalText(const Statement& s, bool shortest) {
   return interval;
 }
 
-std::size_t NameRoom(const Statement& s) {
+std::size_t LongestDeclaredName(const Statement& s) {
   std::size_t used = IntervalText(s, true).size() + 2 + s.text.Length();
   if (used >= Text::kCapacity) return 0;
   return std::min(Text::kCapacity - used, NameText::kCapacity);

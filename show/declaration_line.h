@@ -23,9 +23,10 @@ std::string BoundText(std::int16_t bound, bool shortest);
 /// "<LO,HI>" for a numeric statement, nothing for a plain one.
 std::string IntervalText(const Statement& s, bool shortest);
 
-/// The longest name (up to the 10 characters that count) that a line
-/// NAME<LO,HI>:=TEXT leaves room for; 0 when not even one character fits.
-std::size_t NameRoom(const Statement& s);
+/// The longest name (up to the 10 characters that count) that fits the
+/// statement's declaration line NAME<LO,HI>:=TEXT within 255 characters;
+/// 0 when not even one character does.
+std::size_t LongestDeclaredName(const Statement& s);
 
 /// True when the statement fits a line declaring it by its text alone,
 /// TEXT<LO,HI>.
