@@ -60,6 +60,7 @@ const IoBackend kPosixBackend = {
     PosixRenameat, PosixUnlinkat,  PosixFtruncate, PosixFchown, PosixFchmod, PosixPoll,  ::isatty,
 };
 IoBackend ioBackend = kPosixBackend;
+void (*ioFailureNote)(IoOperation operation, int error) = nullptr;
 
 namespace {
 
@@ -132,6 +133,7 @@ void FailIo(IoOperation operation, int error, const char* path) {
   line[text.size() + 1] = '\n';
   // The report line belongs to the console's messages.
   TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2});
+  if (ioFailureNote != nullptr) ioFailureNote(operation, error);
   _exit(errorNumber);
 }
 
