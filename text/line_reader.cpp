@@ -108,21 +108,24 @@ void AppendRun(const LineReader& reader, const char* start, std::size_t run, Tex
   }
 }
 
-// The bytes of one block of 64 that end a line, and the LFs that are
-// characters of their lines (with CR line ends, while they are looked
-// for), bit i for block[i].
+// How the blank-line loop below reads a buffer: CR line ends, with or
+// without looking for LFs inside lines, or Unix line ends.
+enum class SkipMode { Cr, CrWatchingLf, Unix };
+
+// The bytes of one block of 64 that end a line, and (CrWatchingLf only)
+// the LFs without a CR before them, bit i for block[i].
 struct BlockBits {
   std::uint64_t ends = 0;
   std::uint64_t lfs = 0;
 };
 
-// The bits of the 64 bytes at `block`, LFs only when `kLfs`. The
-// blank-line loop below walks these bits instead of searching for each
-// line's end: a search per line costs a call and a start-up each time,
-// where 64 bytes at once cost four vector compares a byte looked for on
-// any x86-64.
+// Bit i of the first set where block[i] is a CR, of the second where it
+// is an LF (only when `kLfs`), for the 64 bytes at `block`. The blank-line
+// loop below walks these bits instead of searching for each line's end: a
+// search per line costs a call and a start-up each time, where 64 bytes at
+// once cost a few vector compares on any x86-64.
 template <bool kLfs>
-BlockBits ScanBlock(const char* block, bool lfEndsLine) {
+BlockBits CrAndLfBits(const char* block) {
   std::uint64_t crs = 0;
   std::uint64_t lfs = 0;
 #if defined(__SSE2__)
@@ -143,8 +146,17 @@ BlockBits ScanBlock(const char* block, bool lfEndsLine) {
     if constexpr (kLfs) lfs |= std::uint64_t{block[i] == kLf} << i;
   }
 #endif
-  if (lfEndsLine) return {crs | lfs, 0};
   return {crs, lfs};
+}
+
+// The bits of the block at `block`; `afterCr` tells whether the byte
+// before it is a CR, whose LF is then no LF of its own.
+template <SkipMode kMode>
+BlockBits ScanBlock(const char* block, bool afterCr) {
+  BlockBits bits = CrAndLfBits<kMode != SkipMode::Cr>(block);
+  if constexpr (kMode == SkipMode::Unix) return {bits.ends | bits.lfs, 0};
+  bits.lfs &= ~(bits.ends << 1 | std::uint64_t{afterCr});
+  return bits;
 }
 
 // Clears the bits of the bytes before `line`, which may lie in an earlier
@@ -167,54 +179,54 @@ bool IsBlankLine(const char* line, const char* lineEnd) {
   return *at == ';' || at == lineEnd || static_cast<std::size_t>(at - line) >= Text::kCapacity;
 }
 
-// A line that starts with any other character is to be compiled.
-bool MayBeBlank(char first, bool lfEndsLine) {
-  return first == ' ' || first == ';' || first == kCr || (lfEndsLine && first == kLf);
-}
-
 // The buffer's line ends are taken in order, 64 bytes at a time, from the
 // block that holds the current line: each one ends a line, which is
 // skipped if it is blank. A line with no end in the buffer may go on in
 // the next read, and a line that holds an LF as a character is to be told
 // of, so both are left to ReadLine. A Ctrl-Z can only be the buffer's last
 // byte (see Refill): it stops a line as a character to compile would.
-template <bool kLfs>
+template <SkipMode kMode>
 std::uint64_t SkipBlank(LineReader& reader) {
-  const bool lfEndsLine = reader.lineEnds == LineEnds::Unix;
   const char* const end = reader.buffer + reader.filled;
   const char* line = reader.buffer + reader.position;
   // The buffer is aligned, so every block lies whole inside it. A line end
   // past the end (left from an earlier read) stops the loop as no line end
   // at all would, and an LF there as one inside the line would.
   const char* block = reader.buffer + (reader.position & ~std::size_t{63});
-  BlockBits bits = ScanBlock<kLfs>(block, lfEndsLine);
+  BlockBits bits = ScanBlock<kMode>(block, block != reader.buffer && block[-1] == kCr);
   ClearBefore(bits, block, line);
   std::uint64_t skipped = 0;
   while (line != end) {
     // A line that starts with a character to compile is settled at once,
     // without looking for its end.
-    if (!MayBeBlank(*line, lfEndsLine)) break;
+    char first = *line;
+    if (first != ' ' && first != ';' && first != kCr && (kMode != SkipMode::Unix || first != kLf)) break;
     while (bits.ends == 0 && bits.lfs == 0) {
       block += 64;
       if (block >= end) break;
-      bits = ScanBlock<kLfs>(block, lfEndsLine);
-      ClearBefore(bits, block, line);
+      bits = ScanBlock<kMode>(block, block[-1] == kCr);
+      // The LF of a CR LF across the blocks' border.
+      if constexpr (kMode == SkipMode::Unix) ClearBefore(bits, block, line);
     }
-    if (bits.ends == 0) break;
+    if (bits.ends == 0) break;  // no end in the buffer, or an LF inside the line
     int at = std::countr_zero(bits.ends);
     if ((bits.lfs & ((std::uint64_t{1} << at) - 1)) != 0) break;  // an LF inside the line
     const char* lineEnd = block + at;
     if (lineEnd >= end || !IsBlankLine(line, lineEnd)) break;
+    bits.ends &= bits.ends - 1;
     ++skipped;
     line = lineEnd + 1;
-    if (*lineEnd == kCr) {
+    if (kMode != SkipMode::Unix || *lineEnd == kCr) {
       if (line == end) {
         reader.skipLf = true;  // an LF that comes next belongs to this line
       } else if (*line == kLf) {
         ++line;
+        // With Unix line ends that LF is the next bit, when in this block.
+        if constexpr (kMode == SkipMode::Unix) {
+          if (at < 63) bits.ends &= bits.ends - 1;
+        }
       }
     }
-    ClearBefore(bits, block, line);
   }
   reader.position = static_cast<std::size_t>(line - reader.buffer);
   return skipped;
@@ -225,9 +237,10 @@ std::uint64_t SkipBlank(LineReader& reader) {
 std::uint64_t SkipBlankLines(LineReader& reader) {
   // The first line end decides what ends the others: ReadLine finds it.
   if (reader.lineEnds == LineEnds::Undecided || reader.skipLf) return 0;
+  if (reader.lineEnds == LineEnds::Unix) return SkipBlank<SkipMode::Unix>(reader);
   // CR line ends need the LFs only while a line with one is looked for.
-  if (reader.lineEnds == LineEnds::Cr && !reader.watchLf) return SkipBlank<false>(reader);
-  return SkipBlank<true>(reader);
+  if (reader.watchLf) return SkipBlank<SkipMode::CrWatchingLf>(reader);
+  return SkipBlank<SkipMode::Cr>(reader);
 }
 
 void StartReading(LineReader& reader, int fd, IoOperation readOperation) {
