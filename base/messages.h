@@ -54,7 +54,7 @@ inline constexpr std::string_view kNoteStandardInput = "Standardni vstup";
 inline constexpr std::string_view kNoteStandardOutput = "Standardni vystup";
 inline constexpr std::string_view kNoteLfInLine =
     "Radek obsahuje LF bez CR; zdroj ma konce radku CR, takze LF je znakem radku, ne jeho koncem";
-inline constexpr std::string_view kNoteDotInPath =
+inline constexpr std::string_view kNoteFileNameStartsWithDot =
     "Jmeno souboru zacina teckou; prelozena baze se zapise do souboru ";
 inline constexpr std::string_view kNoteSourceCut = "Jmeno zdrojoveho souboru je delsi nez 79 znaku; cte se soubor ";
 inline constexpr std::string_view kNoteOutputCut = "Jmeno prelozene baze je delsi nez 79 znaku; zapise se do souboru ";

@@ -73,7 +73,7 @@ void NoteOutputName(std::string_view sourceName) {
   if (sourceName.empty()) return;
   std::string written = OutputNameFor(sourceName);
   if (FileNameStartsWithDot(sourceName)) {
-    WriteNoteLine({msg::kNotePrefix, msg::kNoteDotInPath, written});
+    WriteNoteLine({msg::kNotePrefix, msg::kNoteFileNameStartsWithDot, written});
   } else if (written != FullOutputName(sourceName)) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteOutputCut, written});
   }
