@@ -93,6 +93,7 @@ std::uint8_t FindStatement(std::string_view text) {
   if (std::uint8_t found = StatementNamed(key)) return found;
   // The message names the reference in full, not cut to a name's length.
   ReportError({msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
+  NoteClosestName(key);
   return 0;
 }
 

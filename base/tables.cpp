@@ -7,6 +7,7 @@
 constinit Statement statementTable[kMaxStatements + 1];
 constinit Rule ruleTable[kMaxRules + 1];
 constinit CompileState compileState;
+constinit Declaration declarationTable[kMaxStatements + 1];
 
 // The tables of a new process are zero-filled already. A later run in the
 // same process (a test, the fuzzer) clears what the run before it used,
@@ -22,6 +23,6 @@ void ResetTables() {
 }
 
 void ReportError(std::initializer_list<std::string_view> pieces) {
-  WriteConsoleLine(pieces);
+  WriteMessageLine(kErrorKind, compileState.lineNumber, pieces);
   compileState.errorFlag = true;
 }

@@ -49,11 +49,20 @@ struct CompileState {
   std::uint8_t goalCount = 0;         // counted after compiling
 };
 
+/// Where a statement was declared: what the notes and warnings on standard
+/// error point at. Kept beside the tables; the compiled base has none of it.
+struct Declaration {
+  std::uint64_t line = 0;  // the line that declared the statement
+  Text writtenName;        // its name as written there, inner spaces kept
+};
+
 // Slots are numbered from 1; slot 0 is never used. Every field starts at
 // zero, and the tables are in that state before the program runs.
 extern Statement statementTable[kMaxStatements + 1];
 extern Rule ruleTable[kMaxRules + 1];
 extern CompileState compileState;
+/// Filled with each statement's slot, and only read for statements named.
+extern Declaration declarationTable[kMaxStatements + 1];
 
 /// Zero-fills both tables and sets every counter and flag to its start.
 void ResetTables();
@@ -75,7 +84,8 @@ std::uint8_t StatementNamed(const NameText& name);
 /// Empties the index of names (part of ResetTables).
 void ClearNameIndex();
 
-/// Writes the pieces side by side as one console line and sets errorFlag.
+/// Writes the pieces side by side as one console line, and located at the
+/// current line on standard error, and sets errorFlag.
 void ReportError(std::initializer_list<std::string_view> pieces);
 
 /// Removes spaces and upper-cases the letters in place. At the first byte
@@ -88,6 +98,16 @@ void NormalizeName(Text& text);
 /// set it still reports bad characters but never a missing statement.
 /// The text is left as it is.
 std::uint8_t FindStatement(std::string_view text);
+
+/// After the duplicate-name error: a note located at the declaration of
+/// statement `earlier`, with its name as written and the characters that
+/// both names share.
+void NoteClash(std::uint8_t earlier);
+
+/// After a reference to no statement by `key`: a note located at the
+/// declaration of the declared name closest to it, when one lies within
+/// two edits (and fewer than the key has characters).
+void NoteClosestName(const NameText& key);
 
 /// Like FindStatement, but a '-' negates the reference (whatever stands
 /// before it is dropped); the statement found stops being a goal.

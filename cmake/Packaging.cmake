@@ -71,6 +71,7 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/examples/diagnosis.out.expected
           ${PROJECT_SOURCE_DIR}/examples/mistake.kb
           ${PROJECT_SOURCE_DIR}/examples/mistake.out.expected
+          ${PROJECT_SOURCE_DIR}/examples/mistake.err.expected
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # The static kbc is a choice (see KBC_STATIC), which the override states
 # for lintian; a dynamically linked kbc needs none.

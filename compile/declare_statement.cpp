@@ -71,10 +71,12 @@ void DeclareStatement(std::string_view text) {
     return;
   }
   NameText name(nameText);
-  if (StatementNamed(name) != 0) {
+  if (std::uint8_t earlier = StatementNamed(name)) {
     ReportError({msg::kDuplicateName});
+    NoteClash(earlier);
     return;
   }
   NameStatement(compileState.statementCount, name);
+  declarationTable[compileState.statementCount] = {compileState.lineNumber, TrimSpaces(text)};
   if (!hasText) s.text = written;
 }

@@ -31,7 +31,8 @@ void AddGroupMember(GroupInProgress& group, std::string_view item) {
   }
   if (member.group != 0) {
     // The member is shown exactly as written in the line, spaces and all.
-    WriteConsoleLine({msg::kWarningPrefix, msg::kStatementPrefix, item, msg::kMovedSuffix});
+    WriteMessageLine(kWarningKind, compileState.lineNumber,
+                     {msg::kWarningPrefix, msg::kStatementPrefix, item, msg::kMovedSuffix});
   }
   member.group = group.number;
 }

@@ -30,10 +30,20 @@ bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 void ReadSourceNameAtPrompt() {
   WritePrompt(msg::kPrompt);
   StartReading(reader, STDIN_FILENO, IoOperation::ReadAnswer);
+  // The answer ends at its first CR or LF, as the Enter key ends it at a
+  // terminal.
   bool ended = ReadLine(reader, compileState.sourceName);
-  // At a terminal the Enter key ends the answer; from a pipe or a file it
-  // must end with CR LF.
-  if (!ended && !reader.lfEndsLine) NoteAnswerWithoutLineEnd();
+  if (!ended && !reader.atTerminal) NoteAnswerWithoutLineEnd();
+}
+
+// What located lines name the source by: the file as the file system got
+// its name, or standard input as compilers on Linux call it.
+void NameSourceForLocations() {
+  if (compileState.sourceName.Empty()) {
+    SetLocationFile("<stdin>");
+  } else {
+    SetLocationFile(FileSystemName(compileState.sourceName));
+  }
 }
 
 // Opens the source, or keeps reading standard input for an empty name.
@@ -42,9 +52,10 @@ int OpenSource(FileIdentity& identity) {
   struct stat info = {};
   int fd = -1;
   if (compileState.sourceName.Empty()) {
-    // Only the prompt gives an empty name (an argument never is one), and
-    // its reader is already on standard input: it reads on from there.
+    // The prompt's empty answer or the argument "-": the reader is on
+    // standard input already, and reads on from there.
     reader.readOperation = IoOperation::ReadSource;
+    ReadOnAsSource(reader);
     ioBackend.fstat(IoOperation::OpenSource, STDIN_FILENO, &info);
   } else {
     fd = OpenForReading(FileSystemName(compileState.sourceName).c_str(), info);
@@ -52,7 +63,6 @@ int OpenSource(FileIdentity& identity) {
   }
   identity = {info.st_dev, info.st_ino};
   NoteSourceName(compileState.sourceName);
-  if (FirstLineHoldsLf(reader)) NoteUnixLineEnds(compileState.sourceName);
   return fd;
 }
 
@@ -67,6 +77,7 @@ void CompileSource() {
     }
     ++compileState.lineNumber;
     ReadLine(reader, compileState.currentLine);
+    if (LineHeldLf(reader)) NoteLfInLine(compileState.lineNumber);
     CompileLine(compileState.currentLine);
   }
 }
@@ -114,15 +125,24 @@ int RunCompiler(int argc, const char* const* argv) {
   if (argc > 1 && AnswerOption(argv[1])) return 0;
   ResetTables();
   reader.fd = -1;
+  ioFailureNote = NoteIoFailure;
+  SetLocationFile({});
   std::vector<std::string_view> words = ArgumentWords(argc, argv);
   if (!words.empty()) {
-    compileState.sourceName = words.front();
+    // "-" as the whole first argument reads standard input, as an empty
+    // answer does (a file named "-" is reached as ./-).
+    if (std::string_view(argv[1]) == "-") {
+      StartReading(reader, STDIN_FILENO, IoOperation::ReadSource);
+    } else {
+      compileState.sourceName = words.front();
+    }
     NoteIgnoredArguments(IgnoredWords(words));
   } else {
     ReadSourceNameAtPrompt();
   }
 
   FileIdentity source;
+  NameSourceForLocations();
   int fd = OpenSource(source);
   CompileSource();
   if (fd >= 0) CloseFile(IoOperation::CloseSource, fd);

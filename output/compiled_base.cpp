@@ -10,7 +10,6 @@
 #include "base/tables.h"
 #include "text/console.h"
 #include "text/file_name.h"
-#include "text/text_helpers.h"
 
 namespace {
 
@@ -66,7 +65,8 @@ void WriteStatementNumbers(LineBuffer& base) {
     PutNumber(base, s.lowerBound);
     PutNumberLine(base, s.upperBound);
     if (s.isGoal && s.lastRule == 0) {
-      WriteConsoleLine({msg::kWarningPrefix, msg::kStatementPrefix, s.name, msg::kInNoRuleSuffix});
+      WriteMessageLine(kWarningKind, declarationTable[i].line,
+                       {msg::kWarningPrefix, msg::kStatementPrefix, s.name, msg::kInNoRuleSuffix});
     }
   }
 }
@@ -85,10 +85,12 @@ void WriteGoals(LineBuffer& base) {
 
 }  // namespace
 
+// The directories of the path keep their dots: the base goes beside the
+// source.
 std::string FullOutputName(std::string_view sourceName) {
-  std::string_view scratch;
-  SplitAt(".", sourceName, sourceName, scratch);
-  std::string name(sourceName);
+  std::size_t slash = sourceName.rfind('/');
+  std::size_t fileName = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string name(sourceName.substr(0, sourceName.find('.', fileName)));
   name += ".bz";
   return name;
 }
@@ -105,7 +107,8 @@ void FormatCompiledBase(LineBuffer& base) {
 
 int WriteCompiledBase(const FileIdentity& source, std::span<char> storage) {
   CountGoals();
-  if (compileState.goalCount == 0) WriteConsoleLine({msg::kNoGoals});
+  // A base without goals is no one line's fault: it is located at the first.
+  if (compileState.goalCount == 0) WriteMessageLine(kWarningKind, 1, {msg::kNoGoals});
 
   std::string outputName = OutputNameFor(compileState.sourceName);
   BaseFile file;

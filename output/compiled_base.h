@@ -11,8 +11,9 @@
 #include "text/fixed_text.h"
 #include "text/line_buffer.h"
 
-/// The compiled base's name for a source name: cut before its first '.',
-/// plus ".bz", before the file system's cut.
+/// The compiled base's name for a source name: cut before the first '.'
+/// of its file name (after its last '/'), plus ".bz", before the file
+/// system's cut.
 std::string FullOutputName(std::string_view sourceName);
 
 /// That name as handed to the file system (cut to 79 characters).

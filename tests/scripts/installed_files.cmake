@@ -22,7 +22,8 @@ set(kbc_installed_files
   share/doc/kbc/examples/diagnosis.bz.expected
   share/doc/kbc/examples/diagnosis.out.expected
   share/doc/kbc/examples/mistake.kb
-  share/doc/kbc/examples/mistake.out.expected)
+  share/doc/kbc/examples/mistake.out.expected
+  share/doc/kbc/examples/mistake.err.expected)
 # The installed copies of repository files, as PREFIX-RELATIVE=REPOSITORY-RELATIVE.
 set(kbc_installed_copies
   share/doc/kbc/copyright=cmake/debian/copyright
@@ -36,7 +37,8 @@ set(kbc_installed_copies
   share/doc/kbc/examples/diagnosis.bz.expected=examples/diagnosis.bz.expected
   share/doc/kbc/examples/diagnosis.out.expected=examples/diagnosis.out.expected
   share/doc/kbc/examples/mistake.kb=examples/mistake.kb
-  share/doc/kbc/examples/mistake.out.expected=examples/mistake.out.expected)
+  share/doc/kbc/examples/mistake.out.expected=examples/mistake.out.expected
+  share/doc/kbc/examples/mistake.err.expected=examples/mistake.err.expected)
 # The compressed ones, the same way.
 set(kbc_installed_gzipped
   share/man/man1/kbc.1.gz=docs/kbc.1

@@ -4,13 +4,19 @@
 
 #include "base/tables.h"
 #include "driver/driver.h"
+#include "text/console.h"
 #include "text/io_layer.h"
 
 namespace {
 
 std::string captured;
+std::string capturedErrors;
 
 ssize_t CapturingWrite(IoOperation operation, int fd, const void* bytes, std::size_t size) {
+  if (fd == STDERR_FILENO) {
+    capturedErrors.append(static_cast<const char*>(bytes), size);
+    return static_cast<ssize_t>(size);
+  }
   if (fd != STDOUT_FILENO) return kPosixBackend.write(operation, fd, bytes, size);
   captured.append(static_cast<const char*>(bytes), size);
   return static_cast<ssize_t>(size);
@@ -33,11 +39,14 @@ std::string ShowLineEnds(std::string text) {
 
 CompilerSandbox::CompilerSandbox() {
   captured.clear();
+  capturedErrors.clear();
   ioBackend.write = CapturingWrite;
+  SetLocationFile("kb.txt");
   ResetTables();
 }
 
 CompilerSandbox::~CompilerSandbox() {
+  SetLocationFile({});
   ioBackend = kPosixBackend;
 }
 
@@ -57,3 +66,5 @@ std::string CompilerSandbox::Compile(std::string_view lines) {
 std::string CompilerSandbox::Console() {
   return ShowLineEnds(captured);
 }
+
+std::string CompilerSandbox::Errors() { return capturedErrors; }

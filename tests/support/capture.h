@@ -7,7 +7,8 @@
 #include "text/fixed_text.h"
 
 /// Replaces the console writes of the I/O layer with a string for its
-/// lifetime, and starts from fresh tables.
+/// lifetime, standard error's with another, and starts from fresh tables.
+/// Located lines name the file "kb.txt".
 class CompilerSandbox {
  public:
   CompilerSandbox();
@@ -20,4 +21,6 @@ class CompilerSandbox {
   std::string Compile(std::string_view lines);
   /// What the console has got so far, CR LF shown as '\n'.
   std::string Console();
+  /// What standard error has got so far, byte for byte.
+  std::string Errors();
 };
