@@ -73,8 +73,10 @@ void DeclareStatement(std::string_view text) {
   NameText name(nameText);
   if (StatementNamed(name) != 0) {
     ReportError({msg::kDuplicateName});
+    if (nameObserver != nullptr) nameObserver->declared(text, 0);
     return;
   }
   NameStatement(compileState.statementCount, name);
+  if (nameObserver != nullptr) nameObserver->declared(text, compileState.statementCount);
   if (!hasText) s.text = written;
 }
