@@ -65,7 +65,7 @@ std::string RenameRefusal(const OpenDocument& document, int number, std::string_
   for (std::size_t i = 0; i < analysis.statements.size(); ++i) {
     const AnalyzedStatement& other = analysis.statements[i];
     if (static_cast<int>(i + 1) != number && other.storedName == key) {
-      return Fill(lsp_msg::kRenameClash, {newName, key, BytesOf(document, other.name),
+      return Fill(lsp_msg::kClashAfterCut, {newName, key, BytesOf(document, other.name),
                                           std::to_string(EditorLineNumber(document, other.line.bytes.begin))});
     }
   }
@@ -166,7 +166,9 @@ Json CodeActions(const OpenDocument& document, ByteRange range) {
   }
   bool lfInRange = false;
   for (const Hint& hint : Hints(document)) {
-    if (!hint.lfWithoutCr || !Meets(hint.range, range)) continue;
+    // Offered anywhere on the editor line that the LF ends.
+    ByteRange line{document.lines.starts[LineOf(document.lines, hint.range.begin)], hint.range.end};
+    if (!hint.lfWithoutCr || !Meets(line, range)) continue;
     lfInRange = true;
     actions.push_back(QuickFix(std::string(lsp_msg::kEndWithCrLf),
                                WorkspaceEdit(document, Json::array({TextEdit(document, hint.range, "\r\n")}))));

@@ -60,7 +60,6 @@ inline constexpr std::string_view kEndAllWithCrLf = "Ukoncit vsechny radky znaky
 // Rename refused.
 inline constexpr std::string_view kNotAName =
     "{} neni jmeno vyroku: jmeno smi mit jen cislice 0-9, pismena A-Z a a-z a mezery";
-inline constexpr std::string_view kRenameClash = "Jmeno {} se zkrati na {} stejne jako jmeno vyroku {} z radku {}";
 inline constexpr std::string_view kRenameAfterError =
     "Dokument ma chybu na radku {}; radky za ni prekladac necte a prejmenovani by je minulo";
 inline constexpr std::string_view kRenameTooLong = "Po prejmenovani by radek {} byl delsi nez 255 znaku";
