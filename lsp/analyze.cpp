@@ -52,17 +52,6 @@ ByteRange DocumentRange(std::string_view view) {
   return {at + first, at + end};
 }
 
-// The normal form of a name that passed the lookup: its spaces removed,
-// its letters upper-cased.
-std::string NormalOf(std::string_view view) {
-  std::string normal;
-  for (char c : view) {
-    if (c == ' ') continue;
-    normal += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return normal;
-}
-
 // Where a name of a rule line stands: the context before the first ':'
 // of the premises, the conclusion after the first "=>".
 NameRole RoleInRule(std::size_t offset) {
@@ -92,7 +81,7 @@ void LookedUp(std::string_view text, std::uint8_t found) {
                        offset > 0 && compileState.currentLine[offset - 1] == '-';
   occurrence.statement = found;
   if (found != 0) {
-    occurrence.normalName = NormalOf(text);
+    occurrence.normalName = NormalName(text);
   } else {
     NotePiece(occurrence.name);
   }
@@ -103,7 +92,7 @@ void Declared(std::string_view text, std::uint8_t number) {
   DocumentAnalysis& analysis = *walk.analysis;
   if (number == 0) {
     analysis.refusedName = DocumentRange(text);
-    analysis.refusedNormalName = NormalOf(text);
+    analysis.refusedNormalName = NormalName(text);
     NotePiece(analysis.refusedName);
     return;
   }
@@ -111,7 +100,7 @@ void Declared(std::string_view text, std::uint8_t number) {
   AnalyzedStatement& s = analysis.statements[number - 1];
   s.line = walk.line;
   s.name = DocumentRange(text);
-  s.normalName = NormalOf(text);
+  s.normalName = NormalName(text);
 }
 
 constexpr NameObserver kObserver = {LookedUp, Declared};
@@ -230,6 +219,16 @@ void CopyStatements() {
 }
 
 }  // namespace
+
+std::string NormalName(std::string_view name) {
+  std::string normal;
+  for (char c : name) {
+    if (c == ' ') continue;
+    if (!IsNameCharacter(c)) return "";
+    normal += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return normal;
+}
 
 DocumentAnalysis AnalyzeDocument(std::string_view bytes) {
   DocumentAnalysis analysis;

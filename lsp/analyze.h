@@ -91,6 +91,11 @@ struct DocumentAnalysis {
   std::vector<CutLine> cutLines;  // lines the compiler read, longer than 255, not blank
 };
 
+/// The normal form of a name by the compiler's rules (spaces dropped,
+/// letters upper-cased, not cut), or "" when it holds a byte that no name
+/// may hold.
+std::string NormalName(std::string_view name);
+
 /// Compiles `bytes` as a source, in memory and without output of any
 /// kind, and says what the compiler found.
 DocumentAnalysis AnalyzeDocument(std::string_view bytes);

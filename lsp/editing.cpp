@@ -13,20 +13,6 @@ constexpr int kCompletionConstant = 21;
 constexpr std::size_t kNameKeyLength = 10;
 constexpr std::size_t kLineCapacity = 255;
 
-bool IsNameByte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The name's normal form, or "" when it is none: spaces dropped, letters
-// raised, and nothing but digits and ASCII letters left.
-std::string NormalName(std::string_view name) {
-  std::string normal;
-  for (char c : name) {
-    if (c == ' ') continue;
-    if (!IsNameByte(c)) return "";
-    normal += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return normal;
-}
-
 std::string_view Trimmed(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
