@@ -13,7 +13,7 @@
 #   share/doc/kbc/editors/nvim/kbc-lsp.lua                 Neovim's client, to copy
 #   share/doc/kbc/copyright, changelog.gz  from cmake/debian
 #   share/doc/kbc/docs/                   docs/language.md, docs/compiled-base.md,
-#                                         docs/kbc-show.md and its picture
+#                                         docs/kbc-show.md and its pictures
 #   share/doc/kbc/examples/               examples/README.md, the sources and expected files
 # The docs and the examples keep their places relative to each other as in
 # the repository, so the links between them hold in both. The package adds
@@ -80,6 +80,7 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/docs/compiled-base.md
           ${PROJECT_SOURCE_DIR}/docs/kbc-show.md
           ${PROJECT_SOURCE_DIR}/docs/diagnosis-network.svg
+          ${PROJECT_SOURCE_DIR}/docs/engine-network.svg
           ${PROJECT_SOURCE_DIR}/docs/editors.md
           ${PROJECT_SOURCE_DIR}/docs/editors-nvim.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
@@ -111,6 +112,8 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${KBC_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "compiler for the knowledge bases of a rule-based expert system")
+set(CPACK_PACKAGE_VENDOR "the kbc authors")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 # The program with its files, and the package's own (the lintian override).
 set(CPACK_INSTALL_CMAKE_PROJECTS
@@ -124,6 +127,8 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KBC_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# kbc-show --dot writes what dot, of graphviz, draws.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "graphviz")
 # The long description; CPack puts the summary line before it and indents
 # it as deb-control(5) wants (an empty line becomes " .").
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -7,14 +7,33 @@
 #include <cerrno>
 
 #include "output/temporary_base.h"
+#include "text/io_layer.h"
+
+namespace {
+
+// Takes the lowest free descriptor, which is `fd`, with something that
+// refuses the way it is used: /dev/null opened the other way round, so a
+// console operation on it still fails with EBADF, or, where there is no
+// /dev/null (a minimal chroot), the root directory as a mere path, on
+// which every read and write fails with EBADF. -1 with errno when neither
+// opens.
+int OpenStandIn(int fd) {
+  int standIn = ioBackend.openat(IoOperation::ReserveStandard, AT_FDCWD, "/dev/null",
+                                 (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY, 0);
+  if (standIn >= 0) return standIn;
+  return ioBackend.openat(IoOperation::ReserveStandard, AT_FDCWD, "/", O_PATH | O_DIRECTORY, 0);
+}
+
+}  // namespace
 
 void ReserveStandardDescriptors() {
-  // Each closed one is taken by /dev/null opened the other way round, so
-  // a console operation on it still fails with EBADF.
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int standIn = ::open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
-    if (standIn >= 0 && standIn != fd) {
+    int standIn = OpenStandIn(fd);
+    // Nothing is open yet that the failure could harm, and nothing will
+    // be: the source or the base would take the free descriptor.
+    if (standIn < 0) FailIo(IoOperation::ReserveStandard, errno);
+    if (standIn != fd) {
       dup2(standIn, fd);
       ::close(standIn);
     }

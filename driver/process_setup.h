@@ -4,7 +4,8 @@
 
 /// Keeps a closed standard input, output or error from being handed out
 /// again: the source or the compiled base would otherwise open as the
-/// console, and warnings would land in the compiled base.
+/// console, and warnings would land in the compiled base. Ends the run
+/// when it cannot.
 void ReserveStandardDescriptors();
 
 /// SIGPIPE and SIGXFSZ are ignored, so that a closed pipe or a file-size

@@ -72,18 +72,41 @@ int MemoryFstat(IoOperation, int, struct stat* info) {
   return 0;
 }
 
-// Only the unnamed base can be looked up (to be linked in); no other file
-// exists, so the base never names its source.
+// Only the unnamed base can be looked up (to be linked in, through the
+// path that follows the descriptor); no other file exists, so the base
+// never names its source.
 int MemoryFstatat(IoOperation operation, int, const char*, struct stat* info, int flags) {
-  if (operation == IoOperation::CreateBase && (flags & AT_SYMLINK_NOFOLLOW) == 0) return MemoryFstat(operation, kBaseFd, info);
+  if ((flags & AT_SYMLINK_NOFOLLOW) == 0) return MemoryFstat(operation, kBaseFd, info);
   errno = ENOENT;
   return -1;
 }
 int MemoryIsatty(int) { return 0; }
+// A directory without attributes, files without extended attributes or
+// inode flags; locks, reservations and flushes succeed.
+int MemoryStatx(IoOperation, int, const char*, int, unsigned, struct statx* info) {
+  *info = {};
+  return 0;
+}
+ssize_t NoAttributes(IoOperation, int, char*, std::size_t) { return 0; }
+ssize_t NoAttribute(IoOperation, int, const char*, void*, std::size_t) {
+  errno = ENODATA;
+  return -1;
+}
+int SucceedSetAttribute(IoOperation, int, const char*, const void*, std::size_t, int) { return 0; }
+int SucceedRemoveAttribute(IoOperation, int, const char*) { return 0; }
+int NoFlags(IoOperation, int, unsigned long, int* flags) {
+  *flags = 0;
+  return 0;
+}
+int SucceedLock(IoOperation, int, int) { return 0; }
+int SucceedAllocate(IoOperation, int, int, off_t, off_t) { return 0; }
+int SucceedSync(IoOperation, int) { return 0; }
 
 const IoBackend kMemoryBackend = {
     MemoryOpen,    MemoryRead,    MemoryWrite,     MemoryClose,  MemoryFstat,  MemoryFstatat, Succeed,
     SucceedRename, SucceedUnlink, SucceedTruncate, SucceedChown, SucceedChmod, SucceedPoll,   MemoryIsatty,
+    MemoryStatx,   NoAttributes,  NoAttribute,     SucceedSetAttribute, SucceedRemoveAttribute, NoFlags,
+    SucceedLock,   SucceedAllocate, SucceedSync,
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 // base. The reader must never crash or read past the bytes; and a base it
 // accepts must be one kbc could have written, which is tested the strong
 // way: the source recovered from it compiles back to the very same bytes.
-// The DOT back end runs on every accepted base too. Console output goes
-// nowhere; no file is touched.
+// The DOT back end runs on every accepted base too, whole and for one
+// goal. Console output goes nowhere; no file is touched.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BaseProblem problem;
   if (!ReadCompiledBase(bytes, problem)) return 0;
   NetworkDot();
+  // And the drawing of one goal, a different one from input to input.
+  if (compileState.statementCount > 0) NetworkDot({.goal = 1 + static_cast<int>(size % compileState.statementCount)});
   std::string source = RecoveredSource();
   CompileBack(source);
   compileState.goalCount = 0;

@@ -1,16 +1,19 @@
 #include "output/base_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
+#include "output/older_attributes.h"
 #include "output/temporary_base.h"
 #include "text/io_layer.h"
 
 namespace {
 
-constexpr int kAttempts = 100;  // at opening a file that keeps changing
+constexpr int kAttempts = 100;  // at opening a file, or naming one, while others change it
 
 bool IsSameFile(const struct stat& info, const FileIdentity& file) {
   return info.st_dev == file.device && info.st_ino == file.inode;
@@ -45,14 +48,28 @@ void OpenDirectory(const std::string& name, BaseFile& file) {
   if (file.entry.empty() || file.entry == "." || file.entry == "..") FailIo(IoOperation::CreateBase, EISDIR);
 }
 
+// A directory that keeps every name made in it: an append-only one lets
+// no entry be removed or renamed over, an immutable one none be made. A
+// kernel that cannot tell counts as no.
+void ReadDirectoryAttributes(BaseFile& file) {
+  struct statx info;
+  if (ioBackend.statx(IoOperation::CreateBase, file.directory, "", AT_EMPTY_PATH, 0, &info) != 0) {
+    if (errno == ENOSYS || errno == EINVAL) return;
+    FailIo(IoOperation::CreateBase, errno);
+  }
+  constexpr std::uint64_t kKeepsNames = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+  file.keepsNames = (info.stx_attributes & kKeepsNames) != 0;
+}
+
 // Opens the file under the name for writing, with the kernel following any
-// link, and neither creates nor truncates it: nothing changes before the
-// descriptor has been checked. Without a file the route is Create; a
-// dangling link gets its target made, as any open for writing makes it.
-void OpenExisting(BaseFile& file) {
+// link, and neither truncates it nor, unless `create` is O_CREAT, creates
+// it: nothing changes before the descriptor has been checked. Without a
+// file the route is Create; a dangling link gets its target made, as any
+// open for writing makes it.
+void OpenExisting(BaseFile& file, int create) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     file.existing = ioBackend.openat(IoOperation::CreateBase, file.directory, file.entry.c_str(),
-                                     O_WRONLY | O_NOCTTY | O_CLOEXEC, 0);
+                                     O_WRONLY | O_NOCTTY | O_CLOEXEC | create, kNewFileMode);
     if (file.existing >= 0) return;
     if (errno != ENOENT) FailIo(IoOperation::CreateBase, errno);
     struct stat entry;
@@ -76,13 +93,14 @@ void OpenExisting(BaseFile& file) {
 }
 
 // An existing regular file with one link, under its own entry (not behind
-// a link), is replaced; every other file is written in place.
+// a link), in a directory that lets the name go, is replaced; every other
+// file is written in place.
 void ChooseRoute(BaseFile& file) {
   if (ioBackend.fstat(IoOperation::CreateBase, file.existing, &file.existingInfo) != 0) {
     FailIo(IoOperation::CreateBase, errno);
   }
   file.route = BaseRoute::InPlace;
-  if (!S_ISREG(file.existingInfo.st_mode) || file.existingInfo.st_nlink != 1) return;
+  if (file.keepsNames || !S_ISREG(file.existingInfo.st_mode) || file.existingInfo.st_nlink != 1) return;
   struct stat entry;
   if (ioBackend.fstatat(IoOperation::CreateBase, file.directory, file.entry.c_str(), &entry,
                         AT_SYMLINK_NOFOLLOW) != 0) {
@@ -93,64 +111,81 @@ void ChooseRoute(BaseFile& file) {
   }
 }
 
-// The new file takes the older one's owner, group and mode (owner first:
-// a change of owner clears the set-user-ID bit). Returns 0, EPERM where we
-// may not give it that owner or group, or another errno.
-int TakeOwnerAndMode(int fd, const struct stat& older) {
-  if (ioBackend.fchown(IoOperation::CreateBase, fd, older.st_uid, older.st_gid) != 0) return errno;
-  if (ioBackend.fchmod(IoOperation::CreateBase, fd, older.st_mode & 07777) != 0) return errno;
-  return 0;
-}
-
 // Opens the new file in the directory without a name, so that nothing is
 // left behind whatever ends the run, not even SIGKILL. Returns 0 with
-// file.unnamed -1 where the file system (or a system without /proc to
-// link it through) has no such files: a named temporary file serves then.
+// file.unnamed -1 where the file system has no such files: a named
+// temporary file serves then.
 int OpenUnnamed(BaseFile& file) {
 #ifdef O_TMPFILE
+  if (file.noUnnamed) return 0;
   int fd = ioBackend.openat(IoOperation::CreateBase, file.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
                             kNewFileMode);
   if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? 0 : errno;
-  char path[32];
-  DescriptorPath(fd, path);
-  struct stat info;
-  if (ioBackend.fstatat(IoOperation::CreateBase, AT_FDCWD, path, &info, 0) != 0) {
-    CloseQuietly(fd);
-    return 0;
-  }
   file.unnamed = fd;
+  file.unnamedByPath = PathReachesFile(IoOperation::CreateBase, fd);
 #else
   (void)file;
 #endif
   return 0;
 }
 
+bool OpenRoute(BaseFile& file, int create);
+
 // Makes the file that will be written for the Create and Replace routes;
-// a directory that refuses it leaves an existing file to be written in
-// place.
-void OpenNewFile(BaseFile& file) {
+// a directory that refuses it, or an older file whose attributes it cannot
+// have, leaves an existing file to be written in place. False when the
+// file found under the name is the source.
+bool OpenNewFile(BaseFile& file) {
   int error = OpenUnnamed(file);
   if (error != 0 && file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) {
     file.route = BaseRoute::InPlace;
-    return;
+    return true;
   }
   if (error != 0) FailIo(IoOperation::CreateBase, error);
-  if (file.unnamed < 0 || file.route != BaseRoute::Replace) return;
-  error = TakeOwnerAndMode(file.unnamed, file.existingInfo);
-  if (error == EPERM) {
+  // A temporary name could never be removed: the base is made under its
+  // own name, and written there as in place.
+  if (file.unnamed < 0 && file.keepsNames) return OpenRoute(file, O_CREAT);
+  if (file.unnamed < 0 || file.route != BaseRoute::Replace) return true;
+  if (!TakeWhatTheOlderHad(file.existing, file.existingInfo, file.unnamed)) {
     CloseQuietly(file.unnamed);
     file.unnamed = -1;
     file.route = BaseRoute::InPlace;
-  } else if (error != 0) {
-    FailIo(IoOperation::CreateBase, error);
   }
+  return true;
+}
+
+// Finds what is under the name now and opens what the base goes to.
+// False, with nothing open but the directory, when that is the source.
+bool OpenRoute(BaseFile& file, int create) {
+  file.route = BaseRoute::Create;
+  OpenExisting(file, create);
+  if (file.existing >= 0) {
+    ChooseRoute(file);
+    // Checked on the descriptor that is written in place, or on the file
+    // whose own entry the rename replaces: a link made to the source later
+    // is a link the rename replaces, never the source.
+    if (IsSameFile(file.existingInfo, file.source)) {
+      CloseQuietly(file.existing);
+      file.existing = -1;
+      return false;
+    }
+  }
+  return file.route == BaseRoute::InPlace || OpenNewFile(file);
 }
 
 // --- Committing. ---
 
-[[noreturn]] void FailRemovingTemporary(IoOperation operation, int error) {
-  RemoveTemporaryBase();
-  FailIo(operation, error);
+// What became of the attempt to put the new file in place.
+enum class Placed {
+  Done,
+  InPlace,  // the directory would not let the name be replaced
+  Reopen,   // the name was taken meanwhile, or the new file could not be linked
+};
+
+// On the disk before it takes the name, so that after a crash the name
+// holds the whole older base or the whole new one.
+void Flush(int fd) {
+  if (ioBackend.fdatasync(IoOperation::FlushBase, fd) != 0) FailRemovingTemporary(IoOperation::FlushBase, errno);
 }
 
 // Closes the written temporary file; a failure may mean lost bytes.
@@ -168,61 +203,94 @@ bool PutTemporaryInPlace(BaseFile& file) {
   FailIo(IoOperation::RenameBase, error);
 }
 
-// The unnamed file, written, is linked in under the name when there was
-// none (which fails, rather than replaces, should one have appeared), or
-// renamed over the older base through a temporary name.
-bool CommitUnnamed(BaseFile& file, std::string_view bytes) {
+// Drops the unnamed file; a file that cannot be linked is not made again.
+Placed DropUnnamed(BaseFile& file, int error) {
+  CloseQuietly(file.unnamed);
+  file.unnamed = -1;
+  if (error == kUnnamedUnreachable) file.noUnnamed = true;
+  return Placed::Reopen;
+}
+
+// The unnamed file, written and flushed, is linked in under the name when
+// there was none, or renamed over the older base through a temporary name.
+// A name that another run has made meanwhile is found again and taken by
+// its own route.
+Placed CommitUnnamed(BaseFile& file, std::string_view bytes) {
   if (int error = WriteWhole(IoOperation::WriteBase, file.unnamed, bytes)) FailIo(IoOperation::WriteBase, error);
+  Flush(file.unnamed);
   if (file.route == BaseRoute::Create) {
-    char path[32];
-    DescriptorPath(file.unnamed, path);
-    if (ioBackend.linkat(IoOperation::RenameBase, AT_FDCWD, path, file.directory, file.entry.c_str(),
-                         AT_SYMLINK_FOLLOW) != 0) {
-      FailIo(IoOperation::RenameBase, errno);
-    }
+    int error = LinkUnnamed(file.unnamed, file.unnamedByPath, file.directory, file.entry.c_str());
+    if (error == EEXIST || error == kUnnamedUnreachable) return DropUnnamed(file, error);
+    if (error != 0) FailIo(IoOperation::RenameBase, error);
     if (ioBackend.close(IoOperation::CloseBase, file.unnamed) != 0 && errno != EINTR) {
-      int error = errno;
+      error = errno;
       ioBackend.unlinkat(IoOperation::CloseBase, file.directory, file.entry.c_str(), 0);
       FailIo(IoOperation::CloseBase, error);
     }
-    return true;
+    file.unnamed = -1;
+    return Placed::Done;
   }
-  if (int error = NameTemporaryBase(file.directory, file.unnamed)) FailIo(IoOperation::RenameBase, error);
+  int error = NameTemporaryBase(file.directory, file.unnamed, file.unnamedByPath);
+  if (error == kUnnamedUnreachable) return DropUnnamed(file, error);
+  if (error != 0) FailIo(IoOperation::RenameBase, error);
   CloseTemporary(file.unnamed);
   file.unnamed = -1;
-  return PutTemporaryInPlace(file);
+  return PutTemporaryInPlace(file) ? Placed::Done : Placed::InPlace;
 }
 
 // The same through a named temporary file, removed on every failure and
 // by the signal handlers.
-bool CommitNamed(BaseFile& file, std::string_view bytes) {
+Placed CommitNamed(BaseFile& file, std::string_view bytes) {
   int fd = -1;
   int error = CreateTemporaryBase(file.directory, fd);
-  if (error != 0 && file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) return false;
+  if (error != 0 && file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) return Placed::InPlace;
   if (error != 0) FailIo(IoOperation::CreateBase, error);
-  if (file.route == BaseRoute::Replace && (error = TakeOwnerAndMode(fd, file.existingInfo)) != 0) {
+  if (file.route == BaseRoute::Replace && !TakeWhatTheOlderHad(file.existing, file.existingInfo, fd)) {
     CloseQuietly(fd);
-    if (error == EPERM) {
-      RemoveTemporaryBase();
-      return false;
-    }
-    FailRemovingTemporary(IoOperation::CreateBase, error);
+    RemoveTemporaryBase();
+    return Placed::InPlace;
   }
   if ((error = WriteWhole(IoOperation::WriteBase, fd, bytes)) != 0) {
     CloseQuietly(fd);
     FailRemovingTemporary(IoOperation::WriteBase, error);
   }
+  Flush(fd);
   CloseTemporary(fd);
-  return PutTemporaryInPlace(file);
+  return PutTemporaryInPlace(file) ? Placed::Done : Placed::InPlace;
 }
 
-// Through the descriptor opened at the start: a regular file is emptied
-// first, as creating it anew would; a device or FIFO just takes the bytes.
+// Runs writing the same file in place take turns.
+void LockForWriting(int fd) {
+  while (ioBackend.flock(IoOperation::LockBase, fd, LOCK_EX) != 0) {
+    if (errno != EINTR) FailIo(IoOperation::LockBase, errno);
+  }
+}
+
+// Makes sure the disk holds `size` bytes for the file before one of them
+// is written. Where the file system cannot reserve room, the room shows
+// only as the bytes are written.
+void ReserveRoom(int fd, std::size_t size) {
+  if (size == 0) return;
+  if (ioBackend.fallocate(IoOperation::WriteBase, fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) {
+    return;
+  }
+  if (errno != EOPNOTSUPP && errno != ENOSYS) FailIo(IoOperation::WriteBase, errno);
+}
+
+// Through the descriptor opened at the start. A regular file is locked and
+// its room reserved, then the new bytes go over the older ones and the
+// rest is cut off, so that a full disk fails before the older base is
+// touched; a device or FIFO just takes the bytes.
 void WriteInPlace(BaseFile& file, std::string_view bytes) {
-  if (S_ISREG(file.existingInfo.st_mode) && ioBackend.ftruncate(IoOperation::WriteBase, file.existing, 0) != 0) {
-    FailIo(IoOperation::WriteBase, errno);
+  bool regular = S_ISREG(file.existingInfo.st_mode);
+  if (regular) {
+    LockForWriting(file.existing);
+    ReserveRoom(file.existing, bytes.size());
   }
   if (int error = WriteWhole(IoOperation::WriteBase, file.existing, bytes)) FailIo(IoOperation::WriteBase, error);
+  if (regular && ioBackend.ftruncate(IoOperation::WriteBase, file.existing, static_cast<off_t>(bytes.size())) != 0) {
+    FailIo(IoOperation::WriteBase, errno);
+  }
   CloseFile(IoOperation::CloseBase, file.existing);
   file.existing = -1;
 }
@@ -230,29 +298,32 @@ void WriteInPlace(BaseFile& file, std::string_view bytes) {
 }  // namespace
 
 bool OpenBaseFile(const std::string& name, const FileIdentity& source, BaseFile& file) {
+  file.source = source;
   OpenDirectory(name, file);
-  OpenExisting(file);
-  if (file.existing >= 0) {
-    ChooseRoute(file);
-    // Checked on the descriptor that is written in place, or on the file
-    // whose own entry the rename replaces: a link made to the source later
-    // is a link the rename replaces, never the source.
-    if (IsSameFile(file.existingInfo, source)) {
+  ReadDirectoryAttributes(file);
+  if (OpenRoute(file, 0)) return true;
+  CloseQuietly(file.directory);
+  return false;
+}
+
+bool CommitBaseFile(BaseFile& file, std::string_view bytes) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    Placed placed = Placed::InPlace;
+    if (file.route != BaseRoute::InPlace) {
+      placed = file.unnamed >= 0 ? CommitUnnamed(file, bytes) : CommitNamed(file, bytes);
+    }
+    if (placed == Placed::InPlace) WriteInPlace(file, bytes);
+    if (placed != Placed::Reopen) {
       CloseQuietly(file.existing);
+      CloseQuietly(file.directory);
+      return true;
+    }
+    CloseQuietly(file.existing);
+    file.existing = -1;
+    if (!OpenRoute(file, 0)) {
       CloseQuietly(file.directory);
       return false;
     }
   }
-  if (file.route != BaseRoute::InPlace) OpenNewFile(file);
-  return true;
-}
-
-void CommitBaseFile(BaseFile& file, std::string_view bytes) {
-  bool placed = false;
-  if (file.route != BaseRoute::InPlace) {
-    placed = file.unnamed >= 0 ? CommitUnnamed(file, bytes) : CommitNamed(file, bytes);
-  }
-  if (!placed) WriteInPlace(file, bytes);
-  CloseQuietly(file.existing);
-  CloseQuietly(file.directory);
+  FailIo(IoOperation::RenameBase, EEXIST);
 }

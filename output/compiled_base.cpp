@@ -71,6 +71,11 @@ void WriteStatementNumbers(LineBuffer& base) {
   }
 }
 
+int RefuseOverwritingSource(const std::string& outputName) {
+  WriteConsoleLine({msg::kOutputFilePrefix, outputName, msg::kWouldOverwriteSuffix});
+  return 5;
+}
+
 void WriteGoals(LineBuffer& base) {
   for (int i = 1; i <= compileState.statementCount; ++i) {
     if (statementTable[i].isGoal) PutNumberLine(base, i);
@@ -104,15 +109,13 @@ int WriteCompiledBase(const FileIdentity& source, std::span<char> storage) {
 
   std::string outputName = OutputNameFor(compileState.sourceName);
   BaseFile file;
-  if (!OpenBaseFile(outputName, source, file)) {
-    WriteConsoleLine({msg::kOutputFilePrefix, outputName, msg::kWouldOverwriteSuffix});
-    return 5;
-  }
+  if (!OpenBaseFile(outputName, source, file)) return RefuseOverwritingSource(outputName);
   // Made whole in memory, between opening and writing: the warnings come
   // after a failure to create and before one to write, and the file gets
   // the base in one write.
   LineBuffer base{storage};
   FormatCompiledBase(base);
-  CommitBaseFile(file, Contents(base));
+  // The source may have been put under the name while the base was made.
+  if (!CommitBaseFile(file, Contents(base))) return RefuseOverwritingSource(outputName);
   return 0;
 }

@@ -65,8 +65,9 @@ void OnEndingSignal(int signal) {
 }
 
 // Only a named temporary file needs them: an unnamed one vanishes with the
-// process, and it is named only while signals are held. A run that never
-// names one is spared some fifty system calls.
+// process. They are armed before the name is made, whichever way, because
+// a signal held while it is made arrives as soon as it is made. A run that
+// never names one is spared some fifty system calls.
 void RemoveOnEndingSignals() {
   static bool armed = false;
   if (armed) return;
@@ -79,41 +80,67 @@ void RemoveOnEndingSignals() {
 #endif
 }
 
-// Tries names until `make` makes one that did not exist; records it.
+// Tries names until `make` makes one that did not exist (returning 0, or
+// the errno); records it.
 template <typename Make>
 int MakeTemporaryName(int directory, Make make) {
+  RemoveOnEndingSignals();
   SignalsHeld held;
   for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
     FormatTemporaryName(attempt);
-    if (make()) {
+    int error = make();
+    if (error == 0) {
       temporaryDirectory = directory;
       temporaryNamed = 1;
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    if (error != EEXIST) return error;
   }
   return EEXIST;
 }
 
-}  // namespace
-
 void DescriptorPath(int fd, char (&path)[32]) { std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd); }
 
-int NameTemporaryBase(int directory, int fd) {
+// 0 when the path reaches the very file, kUnnamedUnreachable when it
+// reaches another or none, or the errno of the descriptor's own fstat.
+int CheckPath(IoOperation operation, int fd, const char* path) {
+  struct stat file;
+  if (ioBackend.fstat(operation, fd, &file) != 0) return errno;
+  struct stat reached;
+  if (ioBackend.fstatat(operation, AT_FDCWD, path, &reached, 0) != 0) return kUnnamedUnreachable;
+  return reached.st_dev == file.st_dev && reached.st_ino == file.st_ino ? 0 : kUnnamedUnreachable;
+}
+
+}  // namespace
+
+bool PathReachesFile(IoOperation operation, int fd) {
   char path[32];
   DescriptorPath(fd, path);
-  return MakeTemporaryName(directory, [&] {
-    return ioBackend.linkat(IoOperation::RenameBase, AT_FDCWD, path, directory, temporaryName,
-                            AT_SYMLINK_FOLLOW) == 0;
-  });
+  return CheckPath(operation, fd, path) == 0;
+}
+
+int LinkUnnamed(int fd, bool byPath, int directory, const char* name) {
+  if (!byPath) {
+    // Without the privilege the kernel answers as if the file were gone.
+    if (ioBackend.linkat(IoOperation::RenameBase, fd, "", directory, name, AT_EMPTY_PATH) == 0) return 0;
+    return errno == ENOENT ? kUnnamedUnreachable : errno;
+  }
+  char path[32];
+  DescriptorPath(fd, path);
+  if (int error = CheckPath(IoOperation::RenameBase, fd, path)) return error;
+  if (ioBackend.linkat(IoOperation::RenameBase, AT_FDCWD, path, directory, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+int NameTemporaryBase(int directory, int fd, bool byPath) {
+  return MakeTemporaryName(directory, [&] { return LinkUnnamed(fd, byPath, directory, temporaryName); });
 }
 
 int CreateTemporaryBase(int directory, int& fd) {
-  RemoveOnEndingSignals();
   return MakeTemporaryName(directory, [&] {
     fd = ioBackend.openat(IoOperation::CreateBase, directory, temporaryName,
                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode);
-    return fd >= 0;
+    return fd >= 0 ? 0 : errno;
   });
 }
 
@@ -133,6 +160,11 @@ void RemoveTemporaryBase() {
   if (!temporaryNamed) return;
   temporaryNamed = 0;
   ioBackend.unlinkat(IoOperation::RenameBase, temporaryDirectory, temporaryName, 0);
+}
+
+void FailRemovingTemporary(IoOperation operation, int error) {
+  RemoveTemporaryBase();
+  FailIo(operation, error);
 }
 
 void HandleUnlessIgnored(int signal, void (*handler)(int)) {

@@ -1,21 +1,27 @@
 // The network is drawn left to right, from the questions to the goals:
 //   statement i  -> node "si", a rounded box "i: text"; numeric ones with
 //                   their interval on a line of their own and a light blue
-//                   fill, goals with a double outline and a light yellow one;
-//   rule j       -> a small circle "rj" labelled "Rj": an edge from each
-//                   premise and the context into it, one edge from it to
-//                   the conclusion with the weight at its start. A rule of
-//                   four premises thus stays one rule in the picture.
+//                   fill, goals with a double outline (and a light yellow
+//                   fill unless numeric); a statement in no rule greyed;
+//   columns      -> the questions (no rule concludes them) in the first,
+//                   the goals in the last, the findings between them;
+//   rule j       -> a small circle "rj" with "Rj" over its weight: an edge
+//                   from each premise and the context into it, one edge
+//                   from it to the conclusion. A rule of four premises thus
+//                   stays one rule in the picture.
 //   negation     -> an open circle where the edge meets the rule (the
 //                   bubble of an inverted input); a negated premise is
 //                   dashed and red besides, so it shows in grey print too;
 //   context      -> a dotted blue edge (open circle when negated);
 //   group        -> a cluster "cluster_pN" (plain group N) or
-//                   "cluster_nN" (numeric group -N) around its statements.
+//                   "cluster_nN" (numeric group -N) around its statements;
+//   legend       -> the cluster "cluster_legend", a sample of each style.
+// With a goal, only it and what leads to it are drawn.
 // The output is plain ASCII: a text's bytes that dot would not take as
 // they are are shown as the visible text \xNN - control characters, and
 // bytes >= 128, since a base does not say which encoding its texts are in
-// and dot takes them for broken UTF-8.
+// and dot takes them for broken UTF-8; a backslash of the text is shown
+// doubled, so that a text \xE9 reads \\xE9, apart from the byte.
 #include "show/draw_network.h"
 
 #include <algorithm>
@@ -31,8 +37,9 @@
 
 namespace {
 
-// Longer texts are broken at a space: a node as wide as a 255-character
-// text would squeeze the rest of the picture into a strip.
+// Longer texts are broken at a space, a word longer than a line within
+// it: a node as wide as a 255-character text would squeeze the rest of
+// the picture into a strip.
 constexpr std::size_t kLabelLineWidth = 30;
 
 // The counts as they may stand after an error (the refused 201st statement
@@ -61,11 +68,13 @@ char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 // One byte of a text as it goes inside a quoted DOT label. In a quoted
 // string dot itself reads only \" as an escape; the label then reads \\ as
 // one backslash, which keeps a backslash of the text from starting one of
-// the label escapes (\n, \N, \G, ...).
+// the label escapes (\n, \N, \G, ...). A backslash is shown as two, the
+// way a byte shown as \xNN is told from the four characters \xNN.
 void AppendLabelByte(std::string& label, unsigned char byte) {
-  if (byte == '"' || byte == '\\') {
-    label += '\\';
-    label += static_cast<char>(byte);
+  if (byte == '"') {
+    label += "\\\"";
+  } else if (byte == '\\') {
+    label += "\\\\\\\\";
   } else if (byte == '\t') {
     label += ' ';
   } else if (byte < 32 || byte >= 127) {
@@ -88,27 +97,28 @@ void AppendLabelLine(std::string& label, std::string_view line) {
 bool IsBreakable(char c) { return c == ' ' || c == '\t'; }
 
 // Where a line longer than kLabelLineWidth is cut: at the last space that
-// leaves the first part short enough, else at the first space after (a
-// word longer than a line stays whole); npos when there is no such space.
-// The first `kept` bytes (the statement's number) are never cut off alone.
-std::size_t CutPosition(std::string_view line, std::size_t kept) {
+// leaves the first part short enough (the space itself then goes), else
+// within the word, right at the width. The first `kept` bytes (the
+// statement's number) are never cut off alone.
+struct Cut {
+  std::size_t at;
+  bool atSpace;
+};
+
+Cut CutPosition(std::string_view line, std::size_t kept) {
   for (std::size_t cut = kLabelLineWidth; cut > kept; --cut) {
-    if (IsBreakable(line[cut])) return cut;
+    if (IsBreakable(line[cut])) return {cut, true};
   }
-  for (std::size_t cut = std::max(kLabelLineWidth, kept) + 1; cut < line.size(); ++cut) {
-    if (IsBreakable(line[cut])) return cut;
-  }
-  return std::string_view::npos;
+  return {kLabelLineWidth, false};
 }
 
 // Cuts one line of a text (no LF in it) into lines of about
-// kLabelLineWidth bytes at its spaces.
+// kLabelLineWidth bytes, at its spaces where it has them.
 void AppendWrapped(std::string& label, std::string_view line, std::size_t kept) {
   while (line.size() > kLabelLineWidth) {
-    std::size_t cut = CutPosition(line, kept);
-    if (cut == std::string_view::npos) break;
-    AppendLabelLine(label, TrimSpaces(line.substr(0, cut)));
-    line = TrimSpaces(line.substr(cut + 1));
+    Cut cut = CutPosition(line, kept);
+    AppendLabelLine(label, TrimSpaces(line.substr(0, cut.at)));
+    line = TrimSpaces(line.substr(cut.at + (cut.atSpace ? 1 : 0)));
     kept = 0;
   }
   AppendLabelLine(label, line);
@@ -139,29 +149,114 @@ std::string StatementLabel(int number, const Statement& s) {
 std::string StatementNode(int number) { return Joined({"s", std::to_string(number)}); }
 std::string RuleNode(int number) { return Joined({"r", std::to_string(number)}); }
 
+// What is drawn: every statement and rule, or those that lead to a goal.
+struct Shown {
+  std::vector<bool> statements;  // [1..StatementsDrawn()]
+  std::vector<bool> rules;       // [1..RulesDrawn()]
+};
+
+bool IsShown(const Shown& shown, int statement) {
+  return IsDrawnStatement(statement) && shown.statements[static_cast<std::size_t>(statement)];
+}
+
+// The goal, the rules that conclude it, their premises and contexts, the
+// rules that conclude those, and so on; everything when `goal` is 0.
+Shown WhatIsShown(int goal) {
+  Shown shown;
+  shown.statements.assign(static_cast<std::size_t>(StatementsDrawn()) + 1, goal == 0);
+  shown.rules.assign(static_cast<std::size_t>(RulesDrawn()) + 1, goal == 0);
+  if (goal == 0 || !IsDrawnStatement(goal)) return shown;
+  std::vector<int> pending{goal};
+  shown.statements[static_cast<std::size_t>(goal)] = true;
+  auto reach = [&shown, &pending](StatementRef reference) {
+    int number = StatementNumberOf(reference);
+    if (!IsDrawnStatement(number) || shown.statements[static_cast<std::size_t>(number)]) return;
+    shown.statements[static_cast<std::size_t>(number)] = true;
+    pending.push_back(number);
+  };
+  while (!pending.empty()) {
+    int statement = pending.back();
+    pending.pop_back();
+    for (int r = 1; r <= RulesDrawn(); ++r) {
+      const Rule& rule = ruleTable[r];
+      if (rule.conclusion != statement || shown.rules[static_cast<std::size_t>(r)]) continue;
+      shown.rules[static_cast<std::size_t>(r)] = true;
+      if (rule.context != 0) reach(rule.context);
+      for (StatementRef premise : rule.premises) {
+        if (premise != 0) reach(premise);
+      }
+    }
+  }
+  return shown;
+}
+
+// A statement's role decides its column: a question no rule concludes, a
+// goal no rule uses, a finding between them; a statement in no rule at
+// all is drawn apart.
+enum class Role { Question, Finding, Goal, Unused };
+
+bool IsConcluded(int number) {
+  for (int r = 1; r <= RulesDrawn(); ++r) {
+    if (ruleTable[r].conclusion == number) return true;
+  }
+  return false;
+}
+
+Role RoleOf(int number) {
+  bool concluded = IsConcluded(number);
+  if (!statementTable[number].isGoal) return concluded ? Role::Finding : Role::Question;
+  return concluded ? Role::Goal : Role::Unused;
+}
+
 void WriteGraphDefaults(std::string& dot) {
   dot += "digraph network {\n";
-  dot += "  graph [rankdir=LR, nodesep=0.3, ranksep=0.5, fontname=\"Helvetica\", fontsize=11];\n";
+  // newrank lets the columns of the questions and the goals reach into
+  // the clusters of the groups.
+  dot += "  graph [rankdir=LR, newrank=true, nodesep=0.3, ranksep=0.6, fontname=\"Helvetica\", fontsize=11];\n";
   dot += "  node [shape=box, style=rounded, fontname=\"Helvetica\", fontsize=11];\n";
-  // A rule's weight stands next to its rule node, where the edge starts:
-  // in the middle of a long edge it would seem to belong to another one.
-  dot += "  edge [fontname=\"Helvetica\", fontsize=10, arrowsize=0.7, labeldistance=1.6, labelangle=-30];\n";
+  dot += "  edge [arrowsize=0.7];\n";
+}
+
+// The marks are independent: a double outline for a goal, a blue fill for
+// a numeric statement (else yellow for a goal), grey for one in no rule.
+const char* StatementStyle(Role role, bool numeric) {
+  if (role == Role::Unused) {
+    return ", style=\"rounded,filled,dashed\", color=gray55, fillcolor=gray93, fontcolor=gray35";
+  }
+  if (role == Role::Goal) {
+    return numeric ? ", peripheries=2, style=\"rounded,filled\", fillcolor=aliceblue"
+                   : ", peripheries=2, style=\"rounded,filled\", fillcolor=lightyellow";
+  }
+  return numeric ? ", style=\"rounded,filled\", fillcolor=aliceblue" : "";
 }
 
 void WriteStatementNode(std::string& dot, int number) {
   const Statement& s = statementTable[number];
-  Append(dot, {"  ", StatementNode(number), " [label=\"", StatementLabel(number, s), "\""});
-  if (s.isGoal) {
-    dot += ", peripheries=2, style=\"rounded,filled\", fillcolor=lightyellow";
-  } else if (IsNumeric(s)) {
-    dot += ", style=\"rounded,filled\", fillcolor=aliceblue";
-  }
-  dot += "];\n";
+  Append(dot, {"  ", StatementNode(number), " [label=\"", StatementLabel(number, s), "\"",
+               StatementStyle(RoleOf(number), IsNumeric(s)), "];\n"});
 }
 
-void WriteStatementNodes(std::string& dot) {
+void WriteStatementNodes(std::string& dot, const Shown& shown) {
   dot += "\n";
-  for (int i = 1; i <= StatementsDrawn(); ++i) WriteStatementNode(dot, i);
+  for (int i = 1; i <= StatementsDrawn(); ++i) {
+    if (IsShown(shown, i)) WriteStatementNode(dot, i);
+  }
+}
+
+// The questions in the first column and the goals in the last; the
+// findings fall between them by their rules.
+void WriteColumn(std::string& dot, const Shown& shown, Role role, const char* rank) {
+  std::string members;
+  for (int i = 1; i <= StatementsDrawn(); ++i) {
+    if (IsShown(shown, i) && RoleOf(i) == role) Append(members, {" ", StatementNode(i), ";"});
+  }
+  if (!members.empty()) Append(dot, {"  { rank=", rank, ";", members, " }\n"});
+}
+
+void WriteColumns(std::string& dot, const Shown& shown) {
+  dot += "\n";
+  WriteColumn(dot, shown, Role::Question, "min");
+  WriteColumn(dot, shown, Role::Goal, "max");
 }
 
 // Plain groups 1, 2, ... first, then numeric groups -1, -2, ...: the
@@ -171,30 +266,30 @@ bool GroupComesBefore(int a, int b) {
   return std::abs(a) < std::abs(b);
 }
 
-std::vector<int> GroupsInUse() {
+std::vector<int> GroupsInUse(const Shown& shown) {
   std::vector<int> groups;
   for (int i = 1; i <= StatementsDrawn(); ++i) {
-    if (statementTable[i].group != 0) groups.push_back(statementTable[i].group);
+    if (IsShown(shown, i) && statementTable[i].group != 0) groups.push_back(statementTable[i].group);
   }
   std::sort(groups.begin(), groups.end(), GroupComesBefore);
   groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
   return groups;
 }
 
-void WriteGroupCluster(std::string& dot, int group) {
+void WriteGroupCluster(std::string& dot, const Shown& shown, int group) {
   std::string number = std::to_string(std::abs(group));
   bool numeric = group < 0;
   Append(dot, {"\n  subgraph cluster_", numeric ? "n" : "p", number, " {\n"});
   Append(dot, {"    label=\"", numeric ? "numericka skupina " : "skupina ", number, "\";\n"});
   dot += "    style=\"rounded,dashed\"; color=gray50; fontcolor=gray30; labeljust=l;\n";
   for (int i = 1; i <= StatementsDrawn(); ++i) {
-    if (statementTable[i].group == group) Append(dot, {"    ", StatementNode(i), ";\n"});
+    if (IsShown(shown, i) && statementTable[i].group == group) Append(dot, {"    ", StatementNode(i), ";\n"});
   }
   dot += "  }\n";
 }
 
-void WriteGroupClusters(std::string& dot) {
-  for (int group : GroupsInUse()) WriteGroupCluster(dot, group);
+void WriteGroupClusters(std::string& dot, const Shown& shown) {
+  for (int group : GroupsInUse(shown)) WriteGroupCluster(dot, shown, group);
 }
 
 const char* PremiseStyle(StatementRef premise) {
@@ -214,31 +309,72 @@ void WriteEdgeIntoRule(std::string& dot, StatementRef from, int rule, const char
 
 void WriteRule(std::string& dot, int number) {
   const Rule& rule = ruleTable[number];
-  Append(dot, {"\n  ", RuleNode(number), " [label=\"R", std::to_string(number), "\"];\n"});
+  Append(dot, {"\n  ", RuleNode(number), " [label=\"R", std::to_string(number), "\\n", std::to_string(rule.weight),
+               "\"];\n"});
   if (rule.context != 0) WriteEdgeIntoRule(dot, rule.context, number, ContextStyle(rule.context));
   for (StatementRef premise : rule.premises) {
     if (premise != 0) WriteEdgeIntoRule(dot, premise, number, PremiseStyle(premise));
   }
   if (IsDrawnStatement(rule.conclusion)) {
-    Append(dot, {"  ", RuleNode(number), " -> ", StatementNode(rule.conclusion), " [taillabel=\"",
-                 std::to_string(rule.weight), "\"];\n"});
+    Append(dot, {"  ", RuleNode(number), " -> ", StatementNode(rule.conclusion), ";\n"});
   }
 }
 
-void WriteRules(std::string& dot) {
+// Rule nodes are small circles with the rule's number over its weight.
+constexpr const char* kRuleNodeDefaults =
+    "  node [shape=circle, style=solid, width=0.42, fixedsize=true, fontsize=8];\n";
+
+void WriteRules(std::string& dot, const Shown& shown) {
   if (RulesDrawn() == 0) return;
-  dot += "\n  node [shape=circle, style=solid, width=0.3, margin=0.02, fontsize=8];\n";
-  for (int i = 1; i <= RulesDrawn(); ++i) WriteRule(dot, i);
+  dot += "\n";
+  dot += kRuleNodeDefaults;
+  for (int i = 1; i <= RulesDrawn(); ++i) {
+    if (shown.rules[static_cast<std::size_t>(i)]) WriteRule(dot, i);
+  }
 }
+
+// A sample of every style, as a small network of its own in three
+// columns: the kinds of edge into a rule, the rule, and the kinds of
+// statement beside the rule's conclusion.
+constexpr std::string_view kLegend =
+    "\n  subgraph cluster_legend {\n"
+    "    label=\"Legenda\"; style=rounded; color=gray50; fontcolor=gray30; labeljust=l;\n"
+    "    node [shape=plaintext, style=solid, width=0.75, fixedsize=false, fontsize=10];\n"
+    "    legend_premise [label=\"predpoklad\"];\n"
+    "    legend_negated [label=\"negovany predpoklad\"];\n"
+    "    legend_context [label=\"kontext\"];\n"
+    "    legend_negated_context [label=\"negovany kontext\"];\n"
+    "    legend_rule [label=\"R1\\n7\", shape=circle, width=0.42, fixedsize=true, fontsize=8];\n"
+    "    legend_conclusion [label=\"zaver pravidla 1 s vahou 7\"];\n"
+    "    node [shape=box, style=rounded, fontsize=11];\n"
+    "    legend_question [label=\"otazka nebo zjisteni\"];\n"
+    "    legend_numeric [label=\"numericky vyrok\\n[od, do]\", style=\"rounded,filled\", fillcolor=aliceblue];\n"
+    "    legend_goal [label=\"cil\", peripheries=2, style=\"rounded,filled\", fillcolor=lightyellow];\n"
+    "    legend_numeric_goal [label=\"numericky cil\", peripheries=2, style=\"rounded,filled\", fillcolor=aliceblue];\n"
+    "    legend_unused [label=\"v zadnem pravidle\", style=\"rounded,filled,dashed\", color=gray55, fillcolor=gray93, "
+    "fontcolor=gray35];\n"
+    "    legend_premise -> legend_rule;\n"
+    "    legend_negated -> legend_rule [style=dashed, color=red, arrowhead=odot];\n"
+    "    legend_context -> legend_rule [style=dotted, color=blue, penwidth=1.5];\n"
+    "    legend_negated_context -> legend_rule [style=dotted, color=blue, penwidth=1.5, arrowhead=odot];\n"
+    "    legend_rule -> legend_conclusion;\n"
+    "    { rank=same; legend_conclusion; legend_question; legend_numeric; legend_goal; legend_numeric_goal; "
+    "legend_unused; }\n"
+    "    legend_conclusion -> legend_question -> legend_numeric -> legend_goal -> legend_numeric_goal -> "
+    "legend_unused [style=invis];\n"
+    "  }\n";
 
 }  // namespace
 
-std::string NetworkDot() {
+std::string NetworkDot(const Drawing& drawing) {
+  Shown shown = WhatIsShown(drawing.goal);
   std::string dot;
   WriteGraphDefaults(dot);
-  WriteStatementNodes(dot);
-  WriteGroupClusters(dot);
-  WriteRules(dot);
+  WriteStatementNodes(dot, shown);
+  WriteColumns(dot, shown);
+  WriteGroupClusters(dot, shown);
+  WriteRules(dot, shown);
+  if (drawing.legend) dot += kLegend;
   dot += "}\n";
   return dot;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "show/declaration_room.h"
@@ -201,13 +202,27 @@ void DeclareBareWherePossible(Recovery& recovery) {
   }
 }
 
-// The words of the text run together, each begun with a capital letter,
-// `length` characters at most: every word gives its first letter, then
-// every word its second, and so on, so that each word shows its start.
-// " Is it raining?" gives IsItRainin, "Boli pacienta hlava?" BoliPacHla,
-// and a short name is the initials. A word is a run of letters and digits;
-// every other byte only parts words.
-std::string WordsOfText(std::string_view text, std::size_t length) {
+// Words that say little of what a statement is about: how a question is
+// put, articles, small words, in the languages of the bases seen.
+constexpr std::string_view kSmallWords[] = {
+    "a",    "an",  "the",   "is",    "are",  "was",  "were", "be",  "been", "has",   "have", "had",
+    "do",   "does", "did",  "of",    "to",   "in",   "on",   "at",  "for",  "by",    "with", "and",
+    "or",   "it",  "there", "you",   "your", "what", "which", "how", "number", "je",  "jsou", "byl",
+    "byla", "bylo", "jaka", "jaky",  "jake", "jak",  "kolik", "co",  "ve",   "v",     "na",   "do",
+    "za",   "se",  "s",     "z",     "k",    "i",    "o",    "u",   "cislo", "ma",   "mate", "jde",
+    "when", "from", "will", "this", "that", "into", "near", "many", "there", "can",  "kdy",  "kde",
+};
+
+bool IsSmallWord(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return std::find(std::begin(kSmallWords), std::end(kSmallWords), lower) != std::end(kSmallWords);
+}
+
+// The words of a text that tell what it is about: its runs of letters and
+// digits (every other byte only parts words) without the small words,
+// unless it has no other.
+std::vector<std::string_view> SignificantWords(std::string_view text) {
   std::vector<std::string_view> words;
   for (std::size_t at = 0; at < text.size();) {
     if (!IsNameCharacter(text[at])) {
@@ -219,6 +234,40 @@ std::string WordsOfText(std::string_view text, std::size_t length) {
     words.push_back(text.substr(at, end - at));
     at = end;
   }
+  std::vector<std::string_view> significant;
+  std::copy_if(words.begin(), words.end(), std::back_inserter(significant), [](std::string_view w) { return !IsSmallWord(w); });
+  return significant.empty() ? words : significant;
+}
+
+void AppendWord(std::string& name, std::string_view word, std::size_t length) {
+  if (length == 0) return;
+  name += UpperCase(word[0]);
+  name += word.substr(1, length - 1);
+}
+
+// The first significant words whole, each begun with a capital letter, as
+// many as fit in `length` characters: "Jaka je teplota pacienta?" gives
+// Teplota, "Has symptom number 22 been observed?" Symptom22. The word that
+// does not fit is left out, or with `fill` cut to fill the name up:
+// "Does the engine crank?" gives EngineCran.
+std::string WholeWords(std::string_view text, std::size_t length, bool fill) {
+  std::string name;
+  for (std::string_view word : SignificantWords(text)) {
+    if (name.size() + word.size() > length) {
+      if (name.empty() || fill) AppendWord(name, word, length - name.size());
+      break;
+    }
+    AppendWord(name, word, word.size());
+  }
+  return name;
+}
+
+// The significant words run together, `length` characters at most: every
+// word gives its first letter, then every word its second, and so on, so
+// that each word shows its start. "Ma pacient rymu?" gives PaciRymu, and
+// a short name is the initials.
+std::string WordsOfText(std::string_view text, std::size_t length) {
+  std::vector<std::string_view> words = SignificantWords(text);
   std::vector<std::size_t> taken(words.size(), 0);
   std::size_t total = 0;
   for (bool more = true; more && total < length;) {
@@ -232,9 +281,7 @@ std::string WordsOfText(std::string_view text, std::size_t length) {
   }
   std::string name;
   for (std::size_t k = 0; k < words.size(); ++k) {
-    if (taken[k] == 0) continue;
-    name += UpperCase(words[k][0]);
-    name += words[k].substr(1, taken[k] - 1);
+    if (taken[k] > 0) AppendWord(name, words[k], taken[k]);
   }
   return name;
 }
@@ -255,17 +302,34 @@ std::string FreeNameOfLength(const Recovery& recovery, std::size_t length) {
   return {};
 }
 
-// The most readable free name within `cap` characters: the words of the
-// text, the words cut shorter and numbered, S and the statement's number,
+// The ways to name a statement from its text, the most readable first:
+// the first words whole, the same filled up with the next word cut, and
+// every word cut shorter.
+constexpr int kWaysOfNaming = 3;
+
+std::string NameFromText(std::string_view text, std::size_t cap, int way) {
+  if (way == 0) return WholeWords(text, cap, false);
+  if (way == 1) return WholeWords(text, cap, true);
+  return WordsOfText(text, cap);
+}
+
+// The names that two texts or more would get in each way: texts alike
+// are named alike, so none of them takes such a name.
+using SharedNames = std::set<std::string>[kWaysOfNaming];
+
+// The most readable free name within `cap` characters that no other text
+// shares, else the first words numbered, S and the statement's number,
 // and at last any short free name.
-std::string MadeUpName(const Recovery& recovery, int number, std::size_t cap) {
+std::string MadeUpName(const Recovery& recovery, int number, std::size_t cap, const SharedNames& shared) {
   std::string_view text = statementTable[number].text;
-  std::string whole = WordsOfText(text, cap);
-  if (!whole.empty() && IsKeyFree(recovery, whole)) return whole;
-  for (int k = 2; k < 100 && !whole.empty(); ++k) {
+  for (int way = 0; way < kWaysOfNaming; ++way) {
+    std::string name = NameFromText(text, cap, way);
+    if (!name.empty() && shared[way].count(KeyOf(name)) == 0 && IsKeyFree(recovery, name)) return name;
+  }
+  for (int k = 2; k < 100 && !WholeWords(text, cap, false).empty(); ++k) {
     std::string suffix = Decimal(k);
     if (suffix.size() >= cap) break;
-    std::string name = WordsOfText(text, cap - suffix.size()) + suffix;
+    std::string name = WholeWords(text, cap - suffix.size(), true) + suffix;
     if (IsKeyFree(recovery, name)) return name;
   }
   std::string numbered = Joined({"S", Decimal(number)});
@@ -285,14 +349,58 @@ void GiveMadeUpNames(Recovery& recovery) {
   for (int i = 1; i <= recovery.statements; ++i) {
     if (!recovery.plans[static_cast<std::size_t>(i)].named) order.push_back(i);
   }
+  SharedNames shared;
+  for (int way = 0; way < kWaysOfNaming; ++way) {
+    std::set<std::string> seen;
+    for (int i : order) {
+      std::string key = KeyOf(NameFromText(statementTable[i].text, NameCap(recovery.plans[static_cast<std::size_t>(i)]), way));
+      if (!seen.insert(key).second) shared[way].insert(key);
+    }
+  }
   // The least room first, so that a short name is there for it.
   std::stable_sort(order.begin(), order.end(), [&recovery](int a, int b) {
     return NameCap(recovery.plans[static_cast<std::size_t>(a)]) < NameCap(recovery.plans[static_cast<std::size_t>(b)]);
   });
-  for (int i : order) GiveName(recovery, i, MadeUpName(recovery, i, NameCap(recovery.plans[static_cast<std::size_t>(i)])), false);
+  for (int i : order) {
+    GiveName(recovery, i, MadeUpName(recovery, i, NameCap(recovery.plans[static_cast<std::size_t>(i)]), shared), false);
+  }
 }
 
 }  // namespace
+
+int FindPlannedName(const Recovery& recovery, std::string_view name) {
+  std::string written;
+  for (char c : name) {
+    if (c != ' ') written += c;
+  }
+  for (int i = 1; i <= recovery.statements; ++i) {
+    if (KeyOf(recovery.plans[static_cast<std::size_t>(i)].name) == KeyOf(written)) return i;
+  }
+  return 0;
+}
+
+std::size_t PackedGroupLineLength(const Recovery& recovery, const std::vector<int>& members) {
+  std::size_t length = members.size() + 1;  // the brackets and the commas
+  for (int member : members) length += recovery.plans[static_cast<std::size_t>(member)].name.size();
+  return length;
+}
+
+PlanFault FirstPlanFault(const Recovery& recovery) {
+  for (int i = 1; i <= recovery.statements; ++i) {
+    const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
+    std::size_t room = NameRoom(statementTable[i]);
+    if (plan.bare || plan.name.size() <= room) continue;
+    return {room == 0 ? PlanFaultKind::BareNameTaken : PlanFaultKind::NoShortName, i};
+  }
+  for (const std::vector<std::vector<int>>* series : {&recovery.plainGroups, &recovery.numericGroups}) {
+    for (const std::vector<int>& members : *series) {
+      if (!members.empty() && PackedGroupLineLength(recovery, members) > kLongestLine) {
+        return {PlanFaultKind::GroupLineTooLong, members.back()};
+      }
+    }
+  }
+  return {};
+}
 
 Recovery PlanRecovery() {
   Recovery recovery;

@@ -6,6 +6,7 @@
 
 #include "base/tables.h"
 #include "show/declaration_room.h"
+#include "show/name_plan.h"
 #include "show/show_messages.h"
 
 namespace {
@@ -121,6 +122,8 @@ bool ReadTexts(Reading& reading) {
     std::string_view line;
     if (!NextLine(reading.lines, line)) return Fail(reading, show_msg::kText);
     if (line.find(';') != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutSemicolon);
+    // kbc's source ends at a Ctrl-Z and its line at a CR.
+    if (line.find_first_of("\r\x1A") != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutCrOrCtrlZ);
     if (line.size() > Text::kCapacity) return Fail(reading, show_msg::kTextLength);
     statementTable[i] = Statement{};
     statementTable[i].text = line;
@@ -196,17 +199,6 @@ bool ReadRules(Reading& reading) {
 // declared by its text alone, or with a name of one character at least.
 bool FitsASourceLine(const Statement& s) { return CanBeBare(s) || NameRoom(s) >= 1; }
 
-// Only 36 names have one character (0-9, A-Z): no more statements can
-// have needed one, each for a text that leaves no room for a longer name.
-bool OneCharacterNamesSuffice() {
-  int needed = 0;
-  for (int i = 1; i <= compileState.statementCount; ++i) {
-    const Statement& s = statementTable[i];
-    if (!CanBeBare(s) && NameRoom(s) == 1) ++needed;
-  }
-  return needed <= 36;
-}
-
 // The first rule and the count of rules that conclude statement `number`.
 void RulesConcluding(int number, long& first, long& count) {
   first = 0;
@@ -248,12 +240,33 @@ bool ReadStatementNumbers(Reading& reading) {
     if (s.group > compileState.lastPlainGroup) compileState.lastPlainGroup = s.group;
     if (s.group < compileState.lastNumericGroup) compileState.lastNumericGroup = s.group;
   }
-  if (!OneCharacterNamesSuffice()) {
-    reading.problem.line = kFirstTextLine;
-    reading.problem.expected = show_msg::kOneCharacterNames;
-    return false;
-  }
   return true;
+}
+
+// Every statement needs a name of its own that fits its declaration and
+// its group's line; the names a recovered source would give tell whether
+// any source could have had them. A statement's fault is that of its
+// text, a group's that of the numbers of its last member.
+bool ReadNames(Reading& reading, std::uint64_t numbersStart) {
+  PlanFault fault = FirstPlanFault(PlanRecovery());
+  std::uint64_t index = static_cast<std::uint64_t>(fault.statement) - 1;
+  switch (fault.kind) {
+    case PlanFaultKind::None:
+      return true;
+    case PlanFaultKind::BareNameTaken:
+      reading.problem.line = kFirstTextLine + index;
+      reading.problem.expected = show_msg::kBareNameOfItsOwn;
+      break;
+    case PlanFaultKind::NoShortName:
+      reading.problem.line = kFirstTextLine + index;
+      reading.problem.expected = show_msg::kOneCharacterNames;
+      break;
+    case PlanFaultKind::GroupLineTooLong:
+      reading.problem.line = numbersStart + index;
+      reading.problem.expected = show_msg::kGroupLine;
+      break;
+  }
+  return false;
 }
 
 // Exactly the statements that no rule uses as a premise or context, in
@@ -279,19 +292,38 @@ bool ReadGoals(Reading& reading, long goalCount, std::uint64_t goalCountLine) {
   return true;
 }
 
-}  // namespace
+// The line that line `number` (counted by CR LF) is to an editor, which
+// ends a line at every LF, also at one inside a text.
+std::uint64_t EditorLine(std::string_view bytes, std::uint64_t number) {
+  std::size_t start = 0;
+  for (std::uint64_t k = 1; k < number && start < bytes.size(); ++k) {
+    std::size_t end = bytes.find("\r\n", start);
+    start = end == std::string_view::npos ? bytes.size() : end + 2;
+  }
+  return 1 + static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+}
 
-bool ReadCompiledBase(std::string_view bytes, BaseProblem& problem) {
-  ResetTables();
+bool ReadBase(std::string_view bytes, BaseProblem& problem) {
   Reading reading{{bytes}, problem};
   long goalCount = 0;
   if (!ReadHeader(reading, goalCount)) return false;
   std::uint64_t goalCountLine = reading.lines.number;
-  if (!ReadTexts(reading) || !ReadRules(reading) || !ReadStatementNumbers(reading)) return false;
+  if (!ReadTexts(reading) || !ReadRules(reading)) return false;
+  std::uint64_t numbersStart = reading.lines.number + 1;
+  if (!ReadStatementNumbers(reading) || !ReadNames(reading, numbersStart)) return false;
   if (!ReadGoals(reading, goalCount, goalCountLine)) return false;
   if (!reading.lines.rest.empty()) {
     ++reading.lines.number;
     return Fail(reading, show_msg::kEndOfFile);
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadCompiledBase(std::string_view bytes, BaseProblem& problem) {
+  ResetTables();
+  if (ReadBase(bytes, problem)) return true;
+  problem.line = EditorLine(bytes, problem.line);
+  return false;
 }

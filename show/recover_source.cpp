@@ -31,8 +31,6 @@ namespace {
 constexpr std::size_t kLongestLine = Text::kCapacity;
 // Comments are broken at a space before this width, to stay readable.
 constexpr std::size_t kCommentWidth = 100;
-// Where the comment after a rule starts, when the rule is shorter.
-constexpr std::size_t kRuleCommentColumn = 44;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -45,15 +43,16 @@ int StatementNumberOf(StatementRef reference) { return std::abs(static_cast<int>
 
 // --- Comments ------------------------------------------------------------
 
-// A comment, broken at spaces into lines of kCommentWidth at most; the
-// lines after the first are indented.
+// A comment, broken at spaces into lines of kCommentWidth at most, a
+// word longer than that within it; the lines after the first are
+// indented.
 void AppendComment(std::string& source, std::string_view comment) {
   std::string line = "; ";
   bool lineHasWords = false;
   while (!comment.empty()) {
-    std::size_t end = std::min(comment.find(' '), comment.size());
+    std::size_t end = std::min({comment.find(' '), comment.size(), kCommentWidth - 4});
     std::string_view word = comment.substr(0, end);
-    comment.remove_prefix(std::min(end + 1, comment.size()));
+    comment.remove_prefix(std::min(end + (end < comment.size() && comment[end] == ' ' ? 1 : 0), comment.size()));
     if (word.empty()) continue;
     if (lineHasWords && line.size() + 1 + word.size() > kCommentWidth) {
       AppendLine(source, line);
@@ -127,7 +126,7 @@ void AppendWeightRange(std::string& source) {
     AppendComment(source, "Bez rozsahu vah: baze nema pravidla.");
     return;
   }
-  std::string line = Joined({"<0,", Decimal(compileState.maxWeight), ">"});
+  std::string line = Joined({"<-", Decimal(compileState.maxWeight), ",", Decimal(compileState.maxWeight), ">"});
   line.resize(std::max<std::size_t>(line.size() + 2, 24), ' ');
   AppendLine(source, Joined({line, "; vahy pravidel od -", Decimal(compileState.maxWeight), " do ",
                              Decimal(compileState.maxWeight)}));
@@ -236,14 +235,42 @@ std::string RuleLine(const Recovery& recovery, const Rule& rule) {
   return line;
 }
 
+// A statement's text as a comment shows it: in quotes, without the spaces
+// around it, a control character (an LF, say) as a space so that the
+// comment stays one line to the eye.
+std::string QuotedText(StatementRef reference) {
+  int number = StatementNumberOf(reference);
+  std::string quoted = reference < 0 ? "ne \"" : "\"";
+  if (number >= 1 && number <= std::min<int>(compileState.statementCount, kMaxStatements)) {
+    std::string_view text = statementTable[number].text;
+    std::size_t first = text.find_first_not_of(' ');
+    text = first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
+    for (char c : text) quoted += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  }
+  return quoted + "\"";
+}
+
+// The rule in the words of its statements, so that it reads without the
+// names looked up: "pravidlo 4: "context" : "premise" & ... => "conclusion"".
+std::string RuleComment(const Rule& rule, int number) {
+  std::string comment = Joined({"pravidlo ", Decimal(number), ": "});
+  if (rule.context != 0) comment += Joined({QuotedText(rule.context), " : "});
+  bool first = true;
+  for (StatementRef premise : rule.premises) {
+    if (premise == 0) continue;
+    comment += Joined({first ? "" : " & ", QuotedText(premise)});
+    first = false;
+  }
+  return Joined({comment, " => ", QuotedText(rule.conclusion), " (", Decimal(rule.weight), ")"});
+}
+
 void AppendRules(std::string& source, const Recovery& recovery) {
   if (recovery.rules == 0) return;
   AppendLine(source, "");
   AppendComment(source, "Pravidla v poradi jejich cisel: [KONTEXT :] PREDPOKLADY => ZAVER (VAHA).");
   for (int r = 1; r <= recovery.rules; ++r) {
-    std::string line = RuleLine(recovery, ruleTable[r]);
-    line.resize(std::max(line.size() + 2, kRuleCommentColumn), ' ');
-    AppendLine(source, Joined({line, "; pravidlo ", Decimal(r)}));
+    AppendComment(source, RuleComment(ruleTable[r], r));
+    AppendLine(source, RuleLine(recovery, ruleTable[r]));
   }
 }
 

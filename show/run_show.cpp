@@ -7,6 +7,7 @@
 
 #include "output/compiled_base.h"
 #include "show/draw_network.h"
+#include "show/name_plan.h"
 #include "show/read_base.h"
 #include "show/recover_source.h"
 #include "show/show_messages.h"
@@ -16,11 +17,17 @@
 
 namespace {
 
-enum class Show { Source, Check, Network };
+enum class Show { Source, Check, Network, Help, Version };
 
 struct Command {
   Show show = Show::Source;
+  bool modeGiven = false;
   std::string_view base;  // empty or "-": standard input
+  bool baseGiven = false;
+  std::string_view goal;  // --goal: the one goal drawn; empty for all
+  bool legend = true;
+  std::string_view fault;  // why the command line is refused, empty when it is not
+  std::string_view culprit;
 };
 
 constexpr std::string_view kUsage[] = {
@@ -29,7 +36,9 @@ constexpr std::string_view kUsage[] = {
     "Pouziti:",
     "  kbc-show [BAZE.bz]          vypise zdroj, ze ktereho kbc prelozi tutez bazi",
     "  kbc-show --check [BAZE.bz]  jen zkontroluje bazi",
-    "  kbc-show --dot [BAZE.bz]    vypise sit pravidel pro Graphviz (dot)",
+    "  kbc-show --dot [--goal CIL] [--no-legend] [BAZE.bz]",
+    "                              vypise sit pravidel pro Graphviz (dot); s --goal",
+    "                              jen to, co vede k cili CIL (cislo nebo jmeno vyroku)",
     "  kbc-show --help | --version",
     "Bez jmena, nebo se jmenem -, cte standardni vstup.",
     "",
@@ -38,23 +47,70 @@ constexpr std::string_view kUsage[] = {
     "  1    baze neni takova, jakou kbc zapise: zprava udava radek",
     "  2, 3, 4, 5, 6, 101, 150, 152, 162",
     "       chyba souboru nebo konzole: \"Runtime error NNN at 0000:XXXX.\"",
+    "  64   chybny prikazovy radek, nebo cil --goal, ktery baze nema",
     "  255  preruseno klavesami Ctrl-C",
     "",
     "Vse ostatni: man kbc-show",
 };
 
-// Options stand as whole arguments; anything else names the base.
-void ReadCommand(int argc, const char* const* argv, Command& command) {
+// A refused command line, or a goal the base does not have.
+constexpr int kUsageStatus = 64;
+
+void Refuse(Command& command, std::string_view fault, std::string_view culprit) {
+  if (!command.fault.empty()) return;
+  command.fault = fault;
+  command.culprit = culprit;
+}
+
+void SetMode(Command& command, Show show, std::string_view argument) {
+  if (command.modeGiven) Refuse(command, show_msg::kSecondOption, argument);
+  command.show = show;
+  command.modeGiven = true;
+}
+
+// Options stand as whole arguments; anything else names the base. One
+// mode, one name, and the options of the drawing only with --dot.
+Command ReadCommand(int argc, const char* const* argv) {
+  Command command;
+  bool drawingOption = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument(argv[i]);
     if (argument == "--check") {
-      command.show = Show::Check;
+      SetMode(command, Show::Check, argument);
     } else if (argument == "--dot") {
-      command.show = Show::Network;
+      SetMode(command, Show::Network, argument);
+    } else if (argument == "--help") {
+      SetMode(command, Show::Help, argument);
+    } else if (argument == "--version") {
+      SetMode(command, Show::Version, argument);
+    } else if (argument == "--goal") {
+      if (!command.goal.empty()) Refuse(command, show_msg::kSecondOption, argument);
+      if (i + 1 == argc || std::string_view(argv[i + 1]).empty()) Refuse(command, show_msg::kGoalMissing, argument);
+      if (i + 1 < argc) command.goal = argv[++i];
+      drawingOption = true;
+    } else if (argument == "--no-legend") {
+      if (!command.legend) Refuse(command, show_msg::kSecondOption, argument);
+      command.legend = false;
+      drawingOption = true;
     } else {
+      if (command.baseGiven) Refuse(command, show_msg::kSecondName, argument);
       command.base = argument;
+      command.baseGiven = true;
     }
   }
+  if (drawingOption && command.show != Show::Network) Refuse(command, show_msg::kDrawingOnly, "");
+  if ((command.show == Show::Help || command.show == Show::Version) && command.baseGiven) {
+    Refuse(command, show_msg::kSecondName, command.base);
+  }
+  return command;
+}
+
+// What a refused command line gets on standard error, as a Linux tool
+// writes it: the fault, then the usage.
+int RefuseCommand(const Command& command) {
+  WriteNoteLine({"kbc-show: ", command.fault, command.culprit});
+  for (std::string_view line : kUsage) WriteNoteLine({line});
+  return kUsageStatus;
 }
 
 // The whole base, read into memory: a base kbc writes is never longer
@@ -84,17 +140,28 @@ void ReportProblem(const BaseProblem& problem) {
 
 }  // namespace
 
+// The statement that --goal names: its number, or its name in the source
+// that kbc-show recovers. 0 when the base has no such statement.
+int GoalNamed(std::string_view goal) {
+  int number = 0;
+  for (char c : goal) {
+    if (c < '0' || c > '9' || number > kMaxStatements) return FindPlannedName(PlanRecovery(), goal);
+    number = number * 10 + (c - '0');
+  }
+  return number <= compileState.statementCount ? number : 0;
+}
+
 int RunShow(int argc, const char* const* argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "--help") {
+  Command command = ReadCommand(argc, argv);
+  if (!command.fault.empty()) return RefuseCommand(command);
+  if (command.show == Show::Help) {
     for (std::string_view line : kUsage) WriteConsoleLine({line});
     return 0;
   }
-  if (argc > 1 && std::string_view(argv[1]) == "--version") {
+  if (command.show == Show::Version) {
     WriteConsoleLine({"kbc-show ", KBC_VERSION});
     return 0;
   }
-  Command command;
-  ReadCommand(argc, argv, command);
   std::string_view bytes = ReadBase(command.base);
   if (bytes.size() > kLargestBase) {
     WriteConsoleLine({show_msg::kTooLong});
@@ -106,6 +173,17 @@ int RunShow(int argc, const char* const* argv) {
     return 1;
   }
   if (command.show == Show::Source) WriteToConsole(IoOperation::WriteMessage, RecoveredSource());
-  if (command.show == Show::Network) WriteToConsole(IoOperation::WriteMessage, NetworkDot());
+  if (command.show == Show::Network) {
+    Drawing drawing;
+    drawing.legend = command.legend;
+    if (!command.goal.empty()) {
+      drawing.goal = GoalNamed(command.goal);
+      if (drawing.goal == 0) {
+        WriteNoteLine({"kbc-show: ", show_msg::kNoSuchGoal, command.goal});
+        return kUsageStatus;
+      }
+    }
+    WriteToConsole(IoOperation::WriteMessage, NetworkDot(drawing));
+  }
   return 0;
 }

@@ -11,6 +11,13 @@ inline constexpr std::string_view kBadBasePrefix = "Chyba v prelozene bazi na ra
 inline constexpr std::string_view kExpectedSeparator = " : ocekavano ";
 inline constexpr std::string_view kTooLong = "Chyba v prelozene bazi : je delsi, nez jakou kbc zapise";
 
+// A command line refused, each followed by the argument at fault, if any.
+inline constexpr std::string_view kSecondOption = "jen jedna volba kazdeho druhu, navic je ";
+inline constexpr std::string_view kSecondName = "jen jedno jmeno baze, navic je ";
+inline constexpr std::string_view kGoalMissing = "chybi cil za volbou ";
+inline constexpr std::string_view kDrawingOnly = "volby --goal a --no-legend plati jen s --dot";
+inline constexpr std::string_view kNoSuchGoal = "baze nema vyrok ";
+
 // What was expected, line by line.
 inline constexpr std::string_view kEmptyLine = "prazdny radek";
 inline constexpr std::string_view kWeightRange = "rozsah vah, cislo 0 az 255";
@@ -21,10 +28,9 @@ inline constexpr std::string_view kGoalCount = "pocet cilu, cislo 0 az pocet vyr
 inline constexpr std::string_view kGoalCountOfRules = "pocet cilu, jak vychazi z pravidel: ";
 inline constexpr std::string_view kText = "text vyroku zakonceny CR LF";
 inline constexpr std::string_view kTextWithoutSemicolon = "text vyroku bez stredniku";
+inline constexpr std::string_view kTextWithoutCrOrCtrlZ = "text vyroku bez znaku CR a Ctrl-Z";
 inline constexpr std::string_view kTextLength =
     "text vyroku tak kratky, aby se s intervalem vesel do radku zdroje (255 znaku)";
-inline constexpr std::string_view kOneCharacterNames =
-    "nejvyse 36 textu tak dlouhych, ze jim zbude jen jednoznakove jmeno";
 inline constexpr std::string_view kContext = "kontext pravidla: 0 nebo cislo vyroku, zaporne pro negaci";
 inline constexpr std::string_view kPremises =
     "ctyri predpoklady pravidla: cisla vyroku, zaporna pro negaci, vyplnena od prvniho, aspon jeden";
@@ -36,6 +42,12 @@ inline constexpr std::string_view kStatementNumbers = "pet cisel vyroku";
 inline constexpr std::string_view kFirstRule = "prvni pravidlo s timto zaverem: ";
 inline constexpr std::string_view kConcludingRules = "pocet pravidel s timto zaverem: ";
 inline constexpr std::string_view kGroup = "skupina: kladna jen u nenumerickeho, zaporna jen u numerickeho vyroku";
+inline constexpr std::string_view kBareNameOfItsOwn =
+    "text, ktery se do radku vejde jen sam jako jmeno, s prvnimi 10 znaky jinymi nez u jineho vyroku";
+inline constexpr std::string_view kOneCharacterNames =
+    "nejvyse 36 textu tak dlouhych, ze jim zbude jen jednoznakove jmeno";
+inline constexpr std::string_view kGroupLine =
+    "skupina, jejiz clenove se vejdou do jednoho radku zdroje (255 znaku)";
 inline constexpr std::string_view kGoal = "cil: vyrok ";
 inline constexpr std::string_view kGoalsEnd = "konec cilu, koncovy radek 0";
 inline constexpr std::string_view kEndOfFile = "konec souboru";

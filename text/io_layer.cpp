@@ -1,6 +1,9 @@
 #include "text/io_layer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +21,10 @@ const IoOperationInfo kIoOperations[] = {
     {IoOperation::CloseBase, 0x2B38, "close compiled base"},
     {IoOperation::RenameBase, 0x2B4C, "rename compiled base"},
     {IoOperation::WriteMessage, 0x0C38, "write message"},
+    {IoOperation::CopyAttributes, 0x2B60, "copy compiled base attributes"},
+    {IoOperation::LockBase, 0x2B74, "lock compiled base"},
+    {IoOperation::FlushBase, 0x2B88, "flush compiled base"},
+    {IoOperation::ReserveStandard, 0x0C4C, "reserve standard descriptor"},
 };
 const std::size_t kIoOperationCount = std::size(kIoOperations);
 
@@ -52,12 +59,34 @@ int PosixFtruncate(IoOperation, int fd, off_t length) { return ::ftruncate(fd, l
 int PosixFchown(IoOperation, int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int PosixFchmod(IoOperation, int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int PosixPoll(IoOperation, struct pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); }
+int PosixStatx(IoOperation, int directory, const char* path, int flags, unsigned mask, struct statx* info) {
+  return ::statx(directory, path, flags, mask, info);
+}
+ssize_t PosixFlistxattr(IoOperation, int fd, char* names, std::size_t size) {
+  return ::flistxattr(fd, names, size);
+}
+ssize_t PosixFgetxattr(IoOperation, int fd, const char* name, void* value, std::size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+int PosixFsetxattr(IoOperation, int fd, const char* name, const void* value, std::size_t size, int flags) {
+  return ::fsetxattr(fd, name, value, size, flags);
+}
+int PosixFremovexattr(IoOperation, int fd, const char* name) { return ::fremovexattr(fd, name); }
+int PosixInodeFlags(IoOperation, int fd, unsigned long request, int* flags) { return ::ioctl(fd, request, flags); }
+int PosixFlock(IoOperation, int fd, int how) { return ::flock(fd, how); }
+int PosixFallocate(IoOperation, int fd, int mode, off_t offset, off_t length) {
+  return ::fallocate(fd, mode, offset, length);
+}
+int PosixFdatasync(IoOperation, int fd) { return ::fdatasync(fd); }
 
 }  // namespace
 
 const IoBackend kPosixBackend = {
-    PosixOpenat,   PosixRead,      PosixWrite,     PosixClose, PosixFstat, PosixFstatat, PosixLinkat,
-    PosixRenameat, PosixUnlinkat,  PosixFtruncate, PosixFchown, PosixFchmod, PosixPoll,  ::isatty,
+    PosixOpenat,      PosixRead,        PosixWrite,        PosixClose,     PosixFstat,
+    PosixFstatat,     PosixLinkat,      PosixRenameat,     PosixUnlinkat,  PosixFtruncate,
+    PosixFchown,      PosixFchmod,      PosixPoll,         ::isatty,       PosixStatx,
+    PosixFlistxattr,  PosixFgetxattr,   PosixFsetxattr,    PosixFremovexattr, PosixInodeFlags,
+    PosixFlock,       PosixFallocate,   PosixFdatasync,
 };
 IoBackend ioBackend = kPosixBackend;
 
@@ -130,8 +159,11 @@ void FailIo(IoOperation operation, int error, const char* path) {
   text.copy(line, text.size());
   line[text.size()] = '\r';
   line[text.size() + 1] = '\n';
-  // The report line belongs to the console's messages.
-  TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2});
+  // The report line belongs to the console's messages; where standard
+  // output cannot take it (a full device), standard error shows it.
+  if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
+    TryWriteToStandardError({line, text.size() + 2});
+  }
   _exit(errorNumber);
 }
 

@@ -9,6 +9,7 @@
 // operation fail with any errno, or turn the file system under it.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -28,6 +29,10 @@ enum class IoOperation : std::uint8_t {
   CloseBase,
   RenameBase,
   WriteMessage,
+  CopyAttributes,
+  LockBase,
+  FlushBase,
+  ReserveStandard,
 };
 
 struct IoOperationInfo {
@@ -60,6 +65,18 @@ struct IoBackend {
   int (*fchmod)(IoOperation operation, int fd, mode_t mode);
   int (*poll)(IoOperation operation, struct pollfd* fds, nfds_t count, int timeout);
   int (*isatty)(int fd);
+  int (*statx)(IoOperation operation, int directory, const char* path, int flags, unsigned mask,
+               struct statx* info);
+  ssize_t (*flistxattr)(IoOperation operation, int fd, char* names, std::size_t size);
+  ssize_t (*fgetxattr)(IoOperation operation, int fd, const char* name, void* value, std::size_t size);
+  int (*fsetxattr)(IoOperation operation, int fd, const char* name, const void* value, std::size_t size,
+                   int flags);
+  int (*fremovexattr)(IoOperation operation, int fd, const char* name);
+  /// FS_IOC_GETFLAGS or FS_IOC_SETFLAGS, the inode flags in `flags`.
+  int (*inodeFlags)(IoOperation operation, int fd, unsigned long request, int* flags);
+  int (*flock)(IoOperation operation, int fd, int how);
+  int (*fallocate)(IoOperation operation, int fd, int mode, off_t offset, off_t length);
+  int (*fdatasync)(IoOperation operation, int fd);
 };
 
 extern IoBackend ioBackend;
@@ -73,8 +90,8 @@ int ErrorNumberFor(IoOperation operation, int error, const char* path);
 /// Formats "Runtime error NNN at 0000:XXXX." without the line end.
 std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char (&buffer)[32]);
 
-/// Ends the run: the runtime error line on the console (whose own failure
-/// is ignored), then exit with the error number. Console lines are written
+/// Ends the run: the runtime error line on the console (on standard error
+/// when the console cannot take it), then exit with the error number. Console lines are written
 /// as they are made, so nothing is pending. A caller that has named a
 /// temporary file removes it first.
 [[noreturn]] void FailIo(IoOperation operation, int error, const char* path = nullptr);

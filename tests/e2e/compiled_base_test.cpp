@@ -184,14 +184,6 @@ int (*beforeCall)(IoOperation operation) = nullptr;
 
 int BeforeCall(IoOperation operation) { return beforeCall == nullptr ? 0 : beforeCall(operation); }
 
-int OpenWithoutUnnamedFiles(IoOperation, int directory, const char* path, int flags, mode_t mode) {
-  if ((flags & O_TMPFILE) == O_TMPFILE) {
-    errno = EOPNOTSUPP;
-    return -1;
-  }
-  return ::openat(directory, path, flags, mode);
-}
-
 KbcRun RunWith(NewFile made, int (*hook)(IoOperation operation), const TempDir& dir, std::string source = "kb.txt") {
   beforeCall = hook;
   IoBackend backend = PosixBackendWith(BeforeCall);

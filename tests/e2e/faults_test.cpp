@@ -23,7 +23,10 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "driver/driver.h"
+#include "driver/process_setup.h"
 #include "tests/support/in_process.h"
+#include "tests/support/mounts.h"
 #include "tests/support/run_kbc.h"
 #include "text/io_layer.h"
 
@@ -50,6 +53,8 @@ constexpr Location kLocations[] = {
     {IoOperation::ReadAnswer, 0x0C24},  {IoOperation::CreateBase, 0x2B10},
     {IoOperation::WriteBase, 0x2B24},   {IoOperation::CloseBase, 0x2B38},
     {IoOperation::RenameBase, 0x2B4C},  {IoOperation::WriteMessage, 0x0C38},
+    {IoOperation::CopyAttributes, 0x2B60}, {IoOperation::LockBase, 0x2B74},
+    {IoOperation::FlushBase, 0x2B88},   {IoOperation::ReserveStandard, 0x0C4C},
 };
 
 std::string Report(int number, IoOperation operation) {
@@ -106,6 +111,7 @@ struct Route {
   const char* source;    // the source file, or null: read from standard input
   const char* base;      // the compiled base's name
   std::string prompt;    // printed before the source is opened
+  const char* secondName = nullptr;  // another link to the older base: written in place
 };
 
 struct FaultClass {
@@ -122,6 +128,14 @@ bool Reaches(const Route& route, IoOperation operation) {
     case IoOperation::OpenSource:
     case IoOperation::CloseSource:
       return route.source != nullptr;
+    case IoOperation::CopyAttributes:
+    case IoOperation::FlushBase:
+    case IoOperation::RenameBase:
+      return route.secondName == nullptr;
+    case IoOperation::LockBase:
+      return route.secondName != nullptr;
+    case IoOperation::ReserveStandard:
+      return false;  // only for a closed descriptor: see ClosedStandardDescriptorsWithoutDevNull
     default:
       return true;
   }
@@ -135,10 +149,23 @@ std::string PrintedBefore(const Route& route, IoOperation operation) {
     case IoOperation::WriteBase:
     case IoOperation::CloseBase:
     case IoOperation::RenameBase:
+    case IoOperation::LockBase:
+    case IoOperation::FlushBase:
       return route.prompt + kWarnings;  // pending output goes first
     default:
       return route.prompt;  // WriteMessage: the warnings are what got lost
   }
+}
+
+// What a failure leaves under the base's name: the older base, except in
+// place, where the room is reserved before a byte is written but a short
+// write has overwritten part of it, and only the close failed after the
+// whole base.
+std::string LeftAfterFailure(const Route& route, IoOperation operation, int error) {
+  if (route.secondName == nullptr) return kOlderBase;
+  if (operation == IoOperation::CloseBase) return kNewBase;
+  if (operation == IoOperation::WriteBase && error == kShortWrite) return kNewBase.substr(0, kNewBase.size() / 2);
+  return kOlderBase;
 }
 
 TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
@@ -146,6 +173,7 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
       {"source named as the argument", {"kb.txt"}, "", "kb.txt", "kb.bz", ""},
       {"source named at the prompt", {}, "kb.txt\r\n", "kb.txt", "kb.bz", kPrompt},
       {"empty answer: source from standard input", {}, "\r\n" + kSource, nullptr, ".bz", kPrompt},
+      {"a base with a second name", {"kb.txt"}, "", "kb.txt", "kb.bz", "", "other.bz"},
   };
   const FaultClass faults[] = {
       {"file not found", ENOENT, 2},  {"path not found", ENOTDIR, 3},
@@ -170,6 +198,10 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
           names.push_back(route.source);
         }
         WriteFile(dir / route.base, kOlderBase);
+        if (route.secondName != nullptr) {
+          ASSERT_EQ(link((dir / route.base).c_str(), (dir / route.secondName).c_str()), 0);
+          names = Sorted({route.base, route.source, route.secondName});
+        }
         faultOperation = operation;
         faultError = fault.error;
 
@@ -183,7 +215,7 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
         } else {
           EXPECT_EQ(run.output, PrintedBefore(route, operation) + Report(fault.number, operation));
           EXPECT_EQ(run.status, fault.number);
-          EXPECT_EQ(ReadFile(dir / route.base), kOlderBase);
+          EXPECT_EQ(ReadFile(dir / route.base), LeftAfterFailure(route, operation, fault.error));
         }
         EXPECT_EQ(ListDir(dir.Path()), Sorted(names));
       }
@@ -286,6 +318,107 @@ TEST(RealFaults, StandardInputClosedAtThePrompt) {
   EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
 }
 
+// --- Closed standard descriptors where there is no /dev/null. ---
+
+struct ClosedCase {
+  const char* id;
+  std::vector<int> closed;  // standard descriptors closed before kbc starts
+  bool rootRefused;         // the root directory cannot be opened either
+  std::string source;
+  std::string output;  // on standard output, where it is open
+  int status;
+  std::string base;  // kb.bz afterwards
+};
+
+std::vector<int> descriptorsToClose;
+bool rootRefused = false;
+
+// No /dev/null, as in a minimal chroot; and, where asked, no root either.
+int OpenWithoutDevNull(IoOperation operation, int directory, const char* path, int flags, mode_t mode) {
+  if (operation == IoOperation::ReserveStandard && (std::strcmp(path, "/dev/null") == 0 || rootRefused)) {
+    errno = std::strcmp(path, "/dev/null") == 0 ? ENOENT : EACCES;
+    return -1;
+  }
+  return ::openat(directory, path, flags, mode);
+}
+
+// As the program's main, with the descriptors closed first.
+void RunWithClosedDescriptors(const std::vector<std::string>& argv) {
+  for (int fd : descriptorsToClose) close(fd);
+  std::vector<const char*> pointers;
+  for (const std::string& arg : argv) pointers.push_back(arg.c_str());
+  pointers.push_back(nullptr);
+  ioBackend = kPosixBackend;
+  ioBackend.openat = OpenWithoutDevNull;
+  ReserveStandardDescriptors();
+  _exit(RunCompiler(static_cast<int>(argv.size()), pointers.data()));
+}
+
+TEST(IoFaults, ClosedStandardDescriptorsWithoutDevNull) {
+  const ClosedCase cases[] = {
+      {"input and output closed", {0, 1}, false, kSource, "", 6, kOlderBase},
+      {"input and output closed, no warning", {0, 1}, false, ReadFile(KBC_FIXTURES "/worked_example/kb.txt"), "", 0,
+       ReadFile(KBC_FIXTURES "/worked_example/kb.bz")},
+      {"all three closed", {0, 1, 2}, false, kSource, "", 6, kOlderBase},
+      {"input closed", {0}, false, kSource, kWarnings, 0, kNewBase},
+      {"input closed, no root either", {0}, true, kSource, Report(5, IoOperation::ReserveStandard), 5, kOlderBase},
+  };
+  for (const ClosedCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    WriteFile(dir / "kb.txt", c.source);
+    WriteFile(dir / "kb.bz", kOlderBase);
+    descriptorsToClose = c.closed;
+    rootRefused = c.rootRefused;
+
+    KbcRun run = RunChild({{"kb.txt"}, "", dir.Path()}, RunWithClosedDescriptors);
+
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(ReadFile(dir / "kb.bz"), c.base);
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+  }
+}
+
+// The real program where /dev is an empty file system: the base never
+// takes a standard descriptor, whatever is closed.
+TEST(RealFaults, ClosedStandardDescriptorsWithoutDevNull) {
+  struct {
+    const char* id;
+    bool outputOpen;
+    std::string source;
+    int status;
+    std::string base;
+    std::string output;
+  } const cases[] = {
+      {"input and output closed", false, kSource, 6, kOlderBase, ""},
+      {"input closed", true, kSource, 0, kNewBase, kWarnings},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    TempDir report;
+    WriteFile(dir / "kb.txt", c.source);
+    WriteFile(dir / "kb.bz", kOlderBase);
+    std::string refused = InPrivateMounts([&] {
+      int out = c.outputOpen ? open((report / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+      if (mount("kbc-test", "/dev", "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
+        return std::string("no tmpfs mounted over /dev: ") + std::strerror(errno);
+      }
+      if (access("/dev/null", F_OK) == 0) return std::string("/dev/null is still there");
+      pid_t pid = StartKbc({"kb.txt"}, dir.Path(), -1, out);
+      if (out >= 0) close(out);
+      WriteFile(report / "status", std::to_string(WaitForExit(pid)));
+      return std::string();
+    });
+    if (!refused.empty()) GTEST_SKIP() << refused;
+    EXPECT_EQ(ReadFile(report / "status"), std::to_string(c.status));
+    EXPECT_EQ(ReadFile(dir / "kb.bz"), c.base);
+    EXPECT_EQ(ReadFile(report / "stdout"), c.output);
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
+  }
+}
+
 // --- A small file system of the test's own. ---
 
 enum class Disk { Full, AlmostFull, ReadOnly };
@@ -317,10 +450,11 @@ bool Fill(const std::string& path, std::size_t room) {
   return left == 0 || room == 0;
 }
 
-// Compiles `source` as kb.txt beside an older kb.bz on a 1 MiB tmpfs, in a
-// child with a mount namespace of its own: the mount vanishes with the
-// child, whatever happens to the test.
-DiskRun RunOnSmallDisk(Disk disk, const std::string& source) {
+// Compiles `source` as kb.txt beside an older kb.bz (with a second name
+// other.bz, which has it written in place, when `secondName`) on a 1 MiB
+// tmpfs, in a child with a mount namespace of its own: the mount vanishes
+// with the child, whatever happens to the test.
+DiskRun RunOnSmallDisk(Disk disk, const std::string& source, bool secondName) {
   TempDir outer;
   std::string mountPoint = outer / "disk";
   EXPECT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
@@ -338,6 +472,7 @@ DiskRun RunOnSmallDisk(Disk disk, const std::string& source) {
     try {
       WriteFile(mountPoint + "/kb.txt", source);
       WriteFile(mountPoint + "/kb.bz", kOlderBase);
+      if (secondName && link((mountPoint + "/kb.bz").c_str(), (mountPoint + "/other.bz").c_str()) != 0) _exit(34);
       if (disk == Disk::Full && !Fill(mountPoint, 0)) _exit(30);
       if (disk == Disk::AlmostFull && !Fill(mountPoint, 16 * 1024)) _exit(31);
       if (disk == Disk::ReadOnly &&
@@ -388,6 +523,7 @@ struct DiskCase {
   std::string output;
   int status;
   std::vector<std::string> names;
+  bool secondName = false;  // written in place: the room is reserved first
 };
 
 TEST(RealFaults, AFullOrReadOnlyDiskLeavesTheOlderBase) {
@@ -397,10 +533,14 @@ TEST(RealFaults, AFullOrReadOnlyDiskLeavesTheOlderBase) {
       {"room for part of the base", Disk::AlmostFull, Report(101, IoOperation::WriteBase), 101,
        {"filler", "kb.bz", "kb.txt"}},
       {"read-only", Disk::ReadOnly, Report(150, IoOperation::CreateBase), 150, {"kb.bz", "kb.txt"}},
+      {"no room at all, in place", Disk::Full, Report(101, IoOperation::WriteBase), 101,
+       {"filler", "kb.bz", "kb.txt", "other.bz"}, true},
+      {"room for part of the base, in place", Disk::AlmostFull, Report(101, IoOperation::WriteBase), 101,
+       {"filler", "kb.bz", "kb.txt", "other.bz"}, true},
   };
   for (const DiskCase& c : cases) {
     SCOPED_TRACE(c.id);
-    DiskRun result = RunOnSmallDisk(c.disk, ChainSource());
+    DiskRun result = RunOnSmallDisk(c.disk, ChainSource(), c.secondName);
     if (!result.skipped.empty()) GTEST_SKIP() << "cannot mount a small disk here: " << result.skipped;
     EXPECT_EQ(result.run.output, c.output);
     EXPECT_EQ(result.run.status, c.status);

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -259,6 +261,72 @@ TEST(OutputRoutes, WrittenInPlaceWhereAFileCannotBeReplaced) {
     EXPECT_EQ(Show(Scan(dir.Path())), Show(expected));
   }
   if (!canDrop) GTEST_SKIP() << "the case for an unprivileged user was not run: " << refused;
+}
+
+// Whether `pid` sleeps waiting for a lock, by Linux's /proc/PID/syscall;
+// false where that cannot be read.
+bool SleepsInFlock(pid_t pid) {
+  return ReadFile("/proc/" + std::to_string(pid) + "/syscall").starts_with(std::to_string(SYS_flock) + " ");
+}
+
+TEST(OutputRoutes, AWriterInPlaceWaitsForTheLock) {
+  TempDir dir;
+  WriteFile(dir / "kb.txt", kSource);
+  WriteFile(dir / "kb.bz", kOlderBase);
+  ASSERT_EQ(link((dir / "kb.bz").c_str(), (dir / "other.bz").c_str()), 0);
+  int held = OpenOrDie(dir / "other.bz", O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  int in = OpenOrDie("/dev/null", O_RDONLY);
+  int out = OpenOrDie("/dev/null", O_WRONLY);
+  pid_t pid = StartKbc({"kb.txt"}, dir.Path(), in, out);
+  close(in);
+  close(out);
+
+  // Until it waits, or (no lock taken) it has written the base.
+  bool waited = false;
+  for (int tick = 0; !waited && tick < kHangGuardSeconds * 100 && ReadFile(dir / "kb.bz") == kOlderBase; ++tick) {
+    waited = SleepsInFlock(pid);
+    if (!waited) usleep(10000);
+  }
+  EXPECT_TRUE(waited) << "kbc never waited for the lock";
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), kOlderBase);
+  close(held);
+
+  EXPECT_EQ(WaitForExit(pid), 0);
+  EXPECT_EQ(ReadFile(dir / "kb.bz"), kNewBase);
+}
+
+// Bases of different lengths written in place at once: one whole base is
+// left, never the short one followed by the long one's tail.
+TEST(OutputRoutes, ConcurrentWritersInPlaceLeaveOneWholeBase) {
+  const std::string longSource = kSource + Crlf("D := " + std::string(240, 'd') + "\nA => D\n");
+  TempDir probe;
+  WriteFile(probe / "kb.txt", longSource);
+  ASSERT_EQ(RunKbcWith({"kb.txt"}, probe.Path()).status, 0);
+  const std::string longBase = ReadFile(probe / "kb.bz");
+  ASSERT_GT(longBase.size(), kNewBase.size());
+  constexpr int kRounds = 60;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    WriteFile(dir / "kb.short", kSource);
+    WriteFile(dir / "kb.long", longSource);
+    WriteFile(dir / "kb.bz", kOlderBase);
+    ASSERT_EQ(link((dir / "kb.bz").c_str(), (dir / "other.bz").c_str()), 0);
+    int in = OpenOrDie("/dev/null", O_RDONLY);
+    int out = OpenOrDie("/dev/null", O_WRONLY);
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 2; ++i) {
+      runs.push_back(StartKbc({"kb.long"}, dir.Path(), in, out));
+      runs.push_back(StartKbc({"kb.short"}, dir.Path(), in, out));
+    }
+    close(in);
+    close(out);
+    for (pid_t pid : runs) EXPECT_EQ(WaitForExit(pid), 0);
+    std::string base = ReadFile(dir / "kb.bz");
+    EXPECT_TRUE(base == kNewBase || base == longBase) << base.size() << " bytes: " << base;
+    if (HasFailure()) break;
+  }
 }
 
 struct RefusedCase {

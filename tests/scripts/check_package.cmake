@@ -70,6 +70,12 @@ foreach(library ${libraries})
     string(APPEND failures "Depends lacks ${library}: ${field_Depends}\n")
   endif()
 endforeach()
+# kbc-show --dot is drawn by dot, which the package suggests.
+run(dpkg-deb --field "${debs}" Suggests)
+string(STRIP "${output}" suggests)
+if(NOT suggests STREQUAL "graphviz")
+  string(APPEND failures "Suggests is \"${suggests}\", not graphviz\n")
+endif()
 # A summary line, then an extended description of lines that start with a space.
 if(NOT field_Description MATCHES "^[^\n]+\n ")
   string(APPEND failures "Description has no extended description: ${field_Description}\n")

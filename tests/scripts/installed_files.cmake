@@ -26,6 +26,7 @@ set(kbc_installed_files
   share/doc/kbc/docs/compiled-base.md
   share/doc/kbc/docs/kbc-show.md
   share/doc/kbc/docs/diagnosis-network.svg
+  share/doc/kbc/docs/engine-network.svg
   share/doc/kbc/docs/editors.md
   share/doc/kbc/docs/editors-nvim.svg
   share/doc/kbc/examples/README.md
@@ -41,6 +42,7 @@ set(kbc_installed_copies
   share/doc/kbc/docs/compiled-base.md=docs/compiled-base.md
   share/doc/kbc/docs/kbc-show.md=docs/kbc-show.md
   share/doc/kbc/docs/diagnosis-network.svg=docs/diagnosis-network.svg
+  share/doc/kbc/docs/engine-network.svg=docs/engine-network.svg
   share/doc/kbc/docs/editors.md=docs/editors.md
   share/doc/kbc/docs/editors-nvim.svg=docs/editors-nvim.svg
   share/vim/vimfiles/ftdetect/kb.vim=editors/vim/ftdetect/kb.vim

@@ -52,6 +52,7 @@ struct GoldenCase {
 const GoldenCase kGoldenCases[] = {
     {KBC_EXAMPLES "/diagnosis.kb", "diagnosis.dot"},
     {KBC_FIXTURES "/worked_example/kb.txt", "worked_example.dot"},
+    {KBC_FIXTURES "/engine_diagnosis/kb.txt", "engine_diagnosis.dot"},
 };
 
 std::string GoldenPath(const GoldenCase& c) { return std::string(KBC_SHOW_GOLDEN "/") + c.golden; }
@@ -122,10 +123,12 @@ const MarkCase kMarkCases[] = {
      {"style=dotted", "arrowhead=odot"}, {"dashed"}},
     {"the premise beside a context stays plain", "<-10,10>\nA\nB\nC\n-A : B => C", "s2 -> r1",
      {}, {"dotted", "odot"}},
-    {"the rule's edge to its conclusion carries the weight", "<-10,10>\nA\nB\nA => B (-3)", "r1 -> s2",
-     {"taillabel=\"-3\""}, {}},
-    {"a rule without a weight gets the largest", "<-7,7>\nA\nB\nA => B", "r1 -> s2", {"taillabel=\"7\""}, {}},
-    {"a rule node is named by its number", "<-10,10>\nA\nB\nA => B\nB => A", "r2 [", {"label=\"R2\""}, {}},
+    {"the rule's node holds its weight under its number", "<-10,10>\nA\nB\nA => B (-3)", "r1 [",
+     {"label=\"R1\\n-3\""}, {}},
+    {"the edge to the conclusion is a plain one", "<-10,10>\nA\nB\nA => B (-3)", "r1 -> s2",
+     {}, {"label", "dashed", "dotted"}},
+    {"a rule without a weight gets the largest", "<-7,7>\nA\nB\nA => B", "r1 [", {"label=\"R1\\n7\""}, {}},
+    {"a rule node is named by its number", "<-10,10>\nA\nB\nA => B\nB => A", "r2 [", {"label=\"R2\\n10\""}, {}},
     {"every premise of four has its edge", "<-10,10>\nA\nB\nC\nD\nE\nA & B & C & -D => E", "s4 -> r1",
      {"style=dashed"}, {}},
     {"a goal has a double outline", "<-10,10>\nA\nB\nA => B", "s2 [",
@@ -134,8 +137,16 @@ const MarkCase kMarkCases[] = {
     {"a context is no goal", "<-10,10>\nA\nB\nC\nA : B => C", "s1 [", {}, {"peripheries"}},
     {"a numeric premise has its own fill", "<-10,10>\nT <35,42>\nA\nT => A", "s1 [",
      {"fillcolor=aliceblue"}, {"peripheries"}},
-    {"a numeric goal is drawn as a goal", "<-10,10>\nT <35,42>", "s1 [",
-     {"peripheries=2", "fillcolor=lightyellow", "\\n[35, 42]"}, {"aliceblue"}},
+    {"a numeric goal keeps both marks", "<-10,10>\nA\nT <35,42>\nA => T", "s2 [",
+     {"peripheries=2", "fillcolor=aliceblue", "\\n[35, 42]"}, {"lightyellow"}},
+    {"a statement in no rule is greyed, not a goal", "<-10,10>\nA\nB\nC\nA => B", "s3 [",
+     {"fillcolor=gray93", "dashed"}, {"peripheries", "lightyellow"}},
+    {"a numeric statement in no rule is greyed too", "<-10,10>\nT <35,42>", "s1 [",
+     {"fillcolor=gray93", "\\n[35, 42]"}, {"peripheries", "aliceblue"}},
+    {"the questions stand in the first column", "<-10,10>\nA\nB\nC\nD\nA => B\nB => C", "{ rank=min;",
+     {" s1;"}, {"s2;", "s3;", "s4;"}},
+    {"the goals stand in the last column", "<-10,10>\nA\nB\nC\nD\nA => B\nB => C", "{ rank=max;",
+     {" s3;"}, {"s1;", "s2;", "s4;"}},
     {"a statement shows its number and text", "<-10,10>\nA := Is it raining?", "s1 [",
      {"label=\"1: Is it raining?\""}, {}},
     {"a numeric statement shows its interval", "<-10,10>\nT <35,42> := Teplota", "s1 [",
@@ -153,7 +164,11 @@ const MarkCase kMarkCases[] = {
      {"s1;"}, {"s2;"}},
     {"a statement in no group is in no cluster", "<-10,10>\nA\nB\n(A)", "subgraph cluster_p1 {", {"s1;"},
      {"s2;"}},
-    {"no group, no cluster", "<-10,10>\nA\nB\nA => B", "subgraph", {}, {}},
+    {"no plain group, no cluster", "<-10,10>\nA\nB\nA => B", "subgraph cluster_p", {}, {}},
+    {"no numeric group, no cluster", "<-10,10>\nA\nB\nA => B", "subgraph cluster_n", {}, {}},
+    {"the legend shows every style", "<-10,10>\nA\nB\nA => B", "subgraph cluster_legend {",
+     {"peripheries=2", "fillcolor=aliceblue", "fillcolor=lightyellow", "fillcolor=gray93", "style=dashed, color=red",
+      "style=dotted, color=blue, penwidth=1.5]", "arrowhead=odot]", "label=\"R1\\n7\""}, {}},
 };
 
 TEST(NetworkDot, MarksCarryTheirMeaning) {
@@ -199,8 +214,9 @@ const LabelCase kLabelCases[] = {
     {"an empty text leaves the number", "", "1:"},
     {"a text of spaces leaves the number", "   ", "1:"},
     {"a quote is escaped", "say \"yes\"", "1: say \\\"yes\\\""},
-    {"a backslash is doubled", "C:\\DOS\\N", "1: C:\\\\DOS\\\\N"},
-    {"a backslash at the end cannot swallow the closing quote", "dir\\", "1: dir\\\\"},
+    {"a backslash shows doubled", "C:\\DOS\\N", "1: C:\\\\\\\\DOS\\\\\\\\N"},
+    {"a backslash at the end cannot swallow the closing quote", "dir\\", "1: dir\\\\\\\\"},
+    {"a text \\xE9 is told from the byte", "\\xE9 \xE9", "1: \\\\\\\\xE9 \\\\xE9"},
     {"an LF breaks the line", "one\ntwo", "1: one\\ntwo"},
     {"an LF at the end gives an empty last line", "one\n", "1: one\\n"},
     {"a tab shows as a space", "a\tb", "1: a b"},
@@ -208,9 +224,11 @@ const LabelCase kLabelCases[] = {
     {"a control byte shows as \\xNN", std::string("a\rb\x1B") + '\0' + "c\x7F", "1: a\\\\x0Db\\\\x1B\\\\x00c\\\\x7F"},
     {"a long text breaks at the last space that fits",
      "Jaka je teplota pacienta ve stupnich Celsia?", "1: Jaka je teplota pacienta ve\\nstupnich Celsia?"},
-    {"a word longer than a line stays whole",
+    {"a word longer than a line is cut at the width",
      "Supercalifragilisticexpialidociousness and more",
-     "1: Supercalifragilisticexpialidociousness\\nand more"},
+     "1: Supercalifragilisticexpiali\\ndociousness and more"},
+    {"a text without spaces is cut into lines", std::string(70, 'x'),
+     "1: xxxxxxxxxxxxxxxxxxxxxxxxxxx\\nxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\\nxxxxxxxxxxxxx"},
     {"a line of a text with LF breaks on its own",
      "short\nJaka je teplota pacienta ve stupnich Celsia?",
      "1: short\\nJaka je teplota pacienta ve\\nstupnich Celsia?"},
@@ -271,10 +289,24 @@ TEST(NetworkDot, FullTablesStayWithinThem) {
 
 TEST(NetworkDot, AnEmptyBaseIsAnEmptyGraph) {
   CompilerSandbox sandbox;
-  std::string dot = NetworkDot();
+  std::string dot = NetworkDot({.goal = 0, .legend = false});
   EXPECT_TRUE(dot.starts_with("digraph network {\n")) << dot;
   EXPECT_TRUE(dot.ends_with("\n}\n")) << dot;
   EXPECT_EQ(dot.find("->"), std::string::npos) << dot;
+}
+
+TEST(NetworkDot, AGoalIsDrawnWithWhatLeadsToIt) {
+  CompilerSandbox sandbox;
+  DotOf(sandbox, "<-10,10>\nA\nB\nC\nD\nE\nF\nA => C\nB : -E => D\nD => F\nC => F\nA => E\n(C, B)");
+  std::string dot = NetworkDot({.goal = 4, .legend = false});
+  for (const char* drawn : {"  s2 [", "  s4 [", "  s5 [", "  r2 [", "  r5 [", "  s1 [", "    s2;"}) {
+    EXPECT_NE(dot.find(drawn), std::string::npos) << drawn << "\n" << dot;
+  }
+  for (const char* left : {"  s3 [", "  s6 [", "  r1 [", "  r3 [", "  r4 [", "    s3;", "cluster_legend"}) {
+    EXPECT_EQ(dot.find(left), std::string::npos) << left << "\n" << dot;
+  }
+  // A goal drawn alone keeps its column.
+  EXPECT_NE(DotStatement(NetworkDot({.goal = 6, .legend = false}), "{ rank=max;").find(" s6;"), std::string::npos);
 }
 
 // --- dot's own verdict -----------------------------------------------------

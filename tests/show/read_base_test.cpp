@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/tables.h"
+#include "show/recover_source.h"
 #include "tests/support/run_kbc.h"
 
 namespace {
@@ -124,6 +125,111 @@ TEST(ReadCompiledBase, KeepsEachTextWithinTheLineThatDeclaredIt) {
       EXPECT_EQ(problem.expected, "text vyroku tak kratky, aby se s intervalem vesel do radku zdroje (255 znaku)");
     }
   }
+}
+
+// A base of statements only, every one a goal: each with its text and its
+// five numbers.
+struct Declared {
+  std::string text;
+  std::string numbers = " 0  0  0  0  0 ";
+};
+
+std::string StatementsBase(const std::vector<Declared>& statements) {
+  std::string count = std::string(" ").append(std::to_string(statements.size())).append(" ");
+  std::vector<std::string> lines{"", "", "", "", "", " 0 ", "S", count, " 0 ", count};
+  for (const Declared& s : statements) lines.push_back(s.text);
+  for (const Declared& s : statements) lines.push_back(s.numbers);
+  for (std::size_t i = 1; i <= statements.size(); ++i) lines.push_back(std::string(" ").append(std::to_string(i)).append(" "));
+  lines.push_back(" 0 ");
+  return JoinLines(lines);
+}
+
+// `count` statements of group 1 with short texts, after `before` others.
+std::vector<Declared> GroupOfShortTexts(std::vector<Declared> before, int count) {
+  for (int k = 0; k < count; ++k) before.push_back({" Otazka " + std::to_string(k), " 0  0  1  0  0 "});
+  return before;
+}
+
+// `count` texts of one `length` that start alike only in their first two
+// letters, in group 1 when `grouped`.
+std::vector<Declared> LetterTexts(int count, std::size_t length, bool grouped) {
+  std::vector<Declared> statements;
+  for (int k = 0; k < count; ++k) {
+    std::string text = std::string(1, static_cast<char>('A' + k / 26)) + static_cast<char>('a' + k % 26);
+    statements.push_back({text + std::string(length - 2, 'x'), grouped ? " 0  0  1  0  0 " : " 0  0  0  0  0 "});
+  }
+  return statements;
+}
+
+std::vector<Declared> Repeated(int count, const Declared& statement) {
+  return std::vector<Declared>(static_cast<std::size_t>(count), statement);
+}
+
+TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
+  const std::string kNames = "text, ktery se do radku vejde jen sam jako jmeno, s prvnimi 10 znaky jinymi nez u jineho vyroku";
+  const std::string kShortNames = "nejvyse 36 textu tak dlouhych, ze jim zbude jen jednoznakove jmeno";
+  const std::string kGroupLine = "skupina, jejiz clenove se vejdou do jednoho radku zdroje (255 znaku)";
+  const std::string kNoCr = "text vyroku bez znaku CR a Ctrl-Z";
+  const Declared longText{" " + std::string(251, 'x')};  // leaves room for a name of one character
+  const struct {
+    const char* id;
+    std::vector<Declared> statements;
+    int reported;          // 0: a good base
+    std::string expected;
+  } cases[] = {
+      {"a Ctrl-Z in a text", {{"A"}, {std::string("a\x1A") + "b"}}, 12, kNoCr},
+      {"a CR in a text", {{"a\rb"}}, 11, kNoCr},
+      {"a CR at a text's end", {{"ab\r"}}, 11, kNoCr},
+      {"two texts alone that share their name", {{std::string(253, 'A')}, {std::string(254, 'a')}}, 12, kNames},
+      {"two numeric texts alone that share their name",
+       {{std::string(250, 'B'), " 0  0  0  1  1 "}, {std::string(249, 'b'), " 0  0  0  1  1 "}}, 12, kNames},
+      {"a text alone and a text that names itself", {{"Aaaaaaaaaaqq"}, {std::string(254, 'a')}}, 0, ""},
+      {"38 equal texts of 252 letters", Repeated(38, {std::string(252, 'x')}), 48, kShortNames},
+      {"37 equal texts of 252 letters", Repeated(37, {std::string(252, 'x')}), 0, ""},
+      {"37 long texts", Repeated(37, longText), 47, kShortNames},
+      {"a group of 97", GroupOfShortTexts({}, 97), 10 + 2 * 97, kGroupLine},
+      {"a group of 96", GroupOfShortTexts({}, 96), 0, ""},
+      {"a group of 24 texts that are their names", LetterTexts(24, 253, true), 10 + 2 * 24, kGroupLine},
+      {"a group of 23 texts that are their names", LetterTexts(23, 253, true), 0, ""},
+      {"36 long texts and a group of 85", GroupOfShortTexts(Repeated(36, longText), 85), 10 + 2 * 121, kGroupLine},
+      {"36 long texts and a group of 84", GroupOfShortTexts(Repeated(36, longText), 84), 0, ""},
+      {"22 texts that are their names and 6 short ones in a group",
+       GroupOfShortTexts(LetterTexts(22, 253, true), 6), 0, ""},
+      {"22 texts that are their names and 7 short ones in a group",
+       GroupOfShortTexts(LetterTexts(22, 253, true), 7), 10 + 2 * 29, kGroupLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    BaseProblem problem;
+    bool good = ReadCompiledBase(StatementsBase(c.statements), problem);
+    EXPECT_EQ(good, c.reported == 0) << problem.line << ": " << problem.expected;
+    if (c.reported == 0) {
+      // A good one is what kbc makes of the source recovered from it.
+      TempDir dir;
+      WriteFile(dir / "kb.txt", RecoveredSource());
+      KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
+      EXPECT_EQ(ReadFile(dir / "kb.bz"), StatementsBase(c.statements)) << run.output;
+      continue;
+    }
+    EXPECT_EQ(problem.line, static_cast<std::uint64_t>(c.reported));
+    EXPECT_EQ(problem.expected, c.expected);
+  }
+}
+
+TEST(ReadCompiledBase, CountsLinesAsAnEditorDoes) {
+  // An LF inside a text ends a line for an editor (and sed -n Np) too.
+  std::vector<std::string> lines = SplitLines(kWorkedExample);
+  lines[10] = " Is it\nraining\n?";
+  lines[15] = " 3  11  2 ";
+  BaseProblem problem;
+  EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), problem));
+  EXPECT_EQ(problem.line, 18u);
+  EXPECT_EQ(problem.expected, "vaha pravidla v rozsahu vah");
+  lines[15] = " 3  7  2 ";
+  lines.push_back("x");
+  EXPECT_FALSE(ReadCompiledBase(JoinLines(lines), problem));
+  EXPECT_EQ(problem.line, 27u);
+  EXPECT_EQ(problem.expected, "konec souboru");
 }
 
 TEST(ReadCompiledBase, EndsWhereTheBytesEnd) {

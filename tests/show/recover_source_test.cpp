@@ -261,6 +261,40 @@ TEST(RecoveredSource, CompilesBackToTheSameBase) {
   }
 }
 
+TEST(RecoveredSource, NamesStatementsByTheFirstWordsOfTheirTexts) {
+  const struct {
+    const char* id;
+    std::vector<std::string> declarations;
+    std::vector<std::string> expected;  // the recovered declarations
+  } cases[] = {
+      {"the first significant words, whole where they fit",
+       {"A <35,42> := Jaka je teplota pacienta ve stupnich Celsia?", "B := Has symptom number 22 been observed?",
+        "C := Does the engine crank when you turn the key?"},
+       {"Teplota <35,42> := Jaka je teplota pacienta ve stupnich Celsia?",
+        "Symptom22 := Has symptom number 22 been observed?", "Engine := Does the engine crank when you turn the key?"}},
+      {"texts alike are named alike",
+       {"A := Has symptom number 22 been observed?", "B := Has symptom number 23 been observed?",
+        "C := Ma pacient horecku?", "D := Ma pacient rymu?"},
+       {"Symptom22 := Has symptom number 22 been observed?", "Symptom23 := Has symptom number 23 been observed?",
+        "PacientHor := Ma pacient horecku?", "PacientRym := Ma pacient rymu?"}},
+      {"a word too long for a name is cut", {"A := Supercalifragilistic"}, {"Supercalif := Supercalifragilistic"}},
+      {"a number only where two would clash",
+       {"A := Is the exhaust smoke blue?", "B := Is the exhaust smoke blue!", "C := Is the exhaust smoke black?"},
+       {"ExhaustSm2 := Is the exhaust smoke blue?", "ExhaustSm3 := Is the exhaust smoke blue!",
+        "ExhaSmoBla := Is the exhaust smoke black?"}},
+      {"only small words", {"A := Is it?"}, {"IsIt := Is it?"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    RoundTrip trip;
+    ExpectRoundTrip(Source(c.declarations), trip);
+    std::vector<std::string> lines = SourceLines(trip.recovered);
+    for (const std::string& expected : c.expected) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << trip.recovered;
+    }
+  }
+}
+
 TEST(RecoveredSource, IsTheSameEachTime) {
   CompilerSandbox sandbox;
   ASSERT_TRUE(CompileSource(ReadFile(KBC_EXAMPLES "/diagnosis.kb")));
@@ -280,7 +314,10 @@ TEST(RecoveredSource, SaysWhatTheBaseDoesNotShow) {
       {"an intermediate conclusion", "; vyrok 9: pravidla 1-3"},
       {"a numeric group", "; skupina -1, numericka"},
       {"a plain group", "; skupina 2, nenumericka"},
-      {"a rule's number", "; pravidlo 9"},
+      {"a rule in the words of its statements",
+       "; pravidlo 5: ne \"Je pacient ockovan proti chripce?\" : \"Pacient ma virovou infekci\" & \"Boli pacienta\r\n"
+       ";   hlava?\" => \"Pacient ma chripku\" (5)\r\n-PacientOck : PacientVir & Boli => PacientChr (5)\r\n"},
+      {"the weight range as it is written", "\r\n<-10,10>  "},
   };
   for (const auto& c : comments) {
     SCOPED_TRACE(c.id);

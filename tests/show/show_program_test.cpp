@@ -1,6 +1,9 @@
 // kbc-show as a user runs it: the real programs, exact bytes and statuses.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cctype>
 
 #include <cstdlib>
 #include <string>
@@ -23,6 +26,8 @@ std::vector<Golden> Goldens() {
   return {
       {"worked example", KBC_FIXTURES "/worked_example/kb.txt", kGolden + "/worked_example.kb", kGolden + "/worked_example.dot"},
       {"diagnosis", KBC_EXAMPLES "/diagnosis.kb", kGolden + "/diagnosis.kb", kGolden + "/diagnosis.dot"},
+      {"engine diagnosis, 60 statements and 50 rules", KBC_FIXTURES "/engine_diagnosis/kb.txt",
+       kGolden + "/engine_diagnosis.kb", kGolden + "/engine_diagnosis.dot"},
   };
 }
 
@@ -93,6 +98,81 @@ TEST(KbcShow, NamesTheLineOfABadBaseAndEndsWithOne) {
   KbcRun missing = RunShow({"missing.bz"}, dir.Path());
   EXPECT_EQ(missing.output, "Runtime error 002 at 0000:1A10.\r\n");
   EXPECT_EQ(missing.status, 2);
+}
+
+// The usage as --help prints it, for the refusals that repeat it.
+std::string Usage() {
+  TempDir dir;
+  return RunShow({"--help"}, dir.Path()).output;
+}
+
+TEST(KbcShow, RefusesACommandLineWithTheUsageOnStandardError) {
+  const struct {
+    const char* id;
+    std::vector<std::string> args;
+    const char* fault;
+  } cases[] = {
+      {"two modes", {"--check", "--dot", "kb.bz"}, "kbc-show: jen jedna volba kazdeho druhu, navic je --dot"},
+      {"one mode twice", {"--dot", "--dot", "kb.bz"}, "kbc-show: jen jedna volba kazdeho druhu, navic je --dot"},
+      {"help beside a mode", {"--check", "--help"}, "kbc-show: jen jedna volba kazdeho druhu, navic je --help"},
+      {"two names", {"kb.bz", "other.bz"}, "kbc-show: jen jedno jmeno baze, navic je other.bz"},
+      {"a misspelt option beside a name", {"--chek", "kb.bz"}, "kbc-show: jen jedno jmeno baze, navic je kb.bz"},
+      {"a name beside --version", {"--version", "kb.bz"}, "kbc-show: jen jedno jmeno baze, navic je kb.bz"},
+      {"no goal after --goal", {"--dot", "kb.bz", "--goal"}, "kbc-show: chybi cil za volbou --goal"},
+      {"an empty goal", {"--dot", "--goal", "", "kb.bz"}, "kbc-show: chybi cil za volbou --goal"},
+      {"two goals", {"--dot", "--goal", "1", "--goal", "2", "kb.bz"},
+       "kbc-show: jen jedna volba kazdeho druhu, navic je --goal"},
+      {"a goal without --dot", {"--goal", "1", "kb.bz"}, "kbc-show: volby --goal a --no-legend plati jen s --dot"},
+      {"no legend without --dot", {"--check", "--no-legend", "kb.bz"},
+       "kbc-show: volby --goal a --no-legend plati jen s --dot"},
+  };
+  std::string usage = Usage();
+  ASSERT_FALSE(usage.empty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;  // no kb.bz: nothing is read
+    KbcRun run = RunShow(c.args, dir.Path());
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, std::string(c.fault) + "\r\n" + usage);
+    EXPECT_EQ(run.status, 64);
+  }
+}
+
+TEST(KbcShow, DrawsOneGoalByItsNumberOrName) {
+  TempDir dir;
+  Compile(dir, ReadFile(KBC_EXAMPLES "/diagnosis.kb"));
+  std::string byNumber = RunShow({"--dot", "--goal", "12", "kb.bz"}, dir.Path()).output;
+  EXPECT_NE(byNumber.find("  s12 ["), std::string::npos) << byNumber;
+  EXPECT_EQ(byNumber.find("  s10 ["), std::string::npos) << byNumber;
+  // The name as the recovered source gives it, in any letter case.
+  std::string recovered = RunShow({"kb.bz"}, dir.Path()).output;
+  std::size_t at = recovered.find(" := Pacient je zdrav");
+  ASSERT_NE(at, std::string::npos) << recovered;
+  std::size_t start = recovered.rfind('\n', at) + 1;
+  std::string name = recovered.substr(start, at - start);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  KbcRun byName = RunShow({"--goal", name, "--dot", "kb.bz"}, dir.Path());
+  EXPECT_EQ(byName.status, 0) << name;
+  EXPECT_EQ(byName.output, byNumber);
+  for (const char* missing : {"0", "13", "99999999999", "NoSuchName"}) {
+    SCOPED_TRACE(missing);
+    KbcRun run = RunShow({"--dot", "--goal", missing, "kb.bz"}, dir.Path());
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, std::string("kbc-show: baze nema vyrok ") + missing + "\r\n");
+    EXPECT_EQ(run.status, 64);
+  }
+}
+
+TEST(KbcShow, ReportsAFullDeviceOnStandardError) {
+  TempDir dir;
+  Compile(dir, ReadFile(KBC_EXAMPLES "/diagnosis.kb"));
+  KbcRun run = RunChild({{"kb.bz"}, "", dir.Path()}, [](const std::vector<std::string>& argv) {
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(125);
+    execl(KBC_SHOW_BINARY, KBC_SHOW_BINARY, argv[1].c_str(), static_cast<char*>(nullptr));
+  });
+  EXPECT_EQ(run.errors, "Runtime error 101 at 0000:0C38.\r\n");
+  EXPECT_EQ(run.status, 101);
 }
 
 TEST(KbcShow, AnswersHelpAndVersion) {

@@ -55,6 +55,7 @@ pid_t StartKbc(const std::vector<std::string>& args, const std::string& workDir,
       if (setrlimit(limit.resource, &value) != 0) _exit(123);
     }
     if (options.umask) umask(*options.umask);
+    if (options.beforeExec != nullptr) options.beforeExec();
     if (options.unprivileged && !DropPrivileges()) _exit(124);
     execv(pointers[0], pointers.data());
     _exit(122);

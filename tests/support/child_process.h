@@ -36,6 +36,9 @@ struct StartOptions {
   /// kUnprivilegedGroup, without supplementary groups; otherwise it runs
   /// as the test's own user, who is unprivileged already.
   bool unprivileged = false;
+  /// Called in kbc's own process just before it gives up root and starts
+  /// kbc, to change what that process sees (its /proc/self, say).
+  void (*beforeExec)() = nullptr;
 };
 
 /// Starts the built kbc with `in` and `out` as standard input and output

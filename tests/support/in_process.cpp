@@ -1,5 +1,6 @@
 #include "tests/support/in_process.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,14 @@ KbcRun RunInProcess(const KbcRequest& request, const IoBackend& backend) {
   return RunChild(request, RunCompilerHere);
 }
 
+int OpenWithoutUnnamedFiles(IoOperation operation, int directory, const char* path, int flags, mode_t mode) {
+  if ((flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return kPosixBackend.openat(operation, directory, path, flags, mode);
+}
+
 IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation)) {
   beforeEachCall = beforeCall;
   IoBackend backend = kPosixBackend;
@@ -59,5 +68,14 @@ IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation)) {
   Hook<&IoBackend::fchown>(backend);
   Hook<&IoBackend::fchmod>(backend);
   Hook<&IoBackend::poll>(backend);
+  Hook<&IoBackend::statx>(backend);
+  Hook<&IoBackend::flistxattr>(backend);
+  Hook<&IoBackend::fgetxattr>(backend);
+  Hook<&IoBackend::fsetxattr>(backend);
+  Hook<&IoBackend::fremovexattr>(backend);
+  Hook<&IoBackend::inodeFlags>(backend);
+  Hook<&IoBackend::flock>(backend);
+  Hook<&IoBackend::fallocate>(backend);
+  Hook<&IoBackend::fdatasync>(backend);
   return backend;
 }

@@ -9,6 +9,10 @@
 /// layer's backend.
 KbcRun RunInProcess(const KbcRequest& request, const IoBackend& backend);
 
+/// The POSIX openat, except that a file system without unnamed files
+/// (O_TMPFILE) is played: such an open fails with EOPNOTSUPP.
+int OpenWithoutUnnamedFiles(IoOperation operation, int directory, const char* path, int flags, mode_t mode);
+
 /// The POSIX backend, with `beforeCall` asked before each of its calls: a
 /// non-zero result is the errno with which that call fails instead. The
 /// hook may also change the file system under the call.

@@ -1,6 +1,8 @@
 // End-to-end test support: runs the built kbc as a separate process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@ KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+/// The inode of the file `path` names (0 when there is none).
+ino_t InodeOf(const std::string& path);
 /// The names in `dir`, sorted, without "." and "..".
 std::vector<std::string> ListDir(const std::string& dir);
 /// Turns '\n' into CR LF, for writing sources and expected output readably.
