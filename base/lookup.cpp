@@ -76,7 +76,20 @@ bool KeyOf(std::string_view text, NameText& key) {
 // Reports the name as it stood at its bad character.
 void ReportBadCharacter(const Text& name) { ReportError({msg::kUnknownCharacter, name}); }
 
+std::uint8_t LookUp(std::string_view text) {
+  NameText key;
+  if (!KeyOf(text, key)) ReportBadCharacter(NormalForm(text));
+  if (compileState.errorFlag) return 0;
+  if (std::uint8_t found = StatementNamed(key)) return found;
+  // The message names the reference in full, not cut to a name's length.
+  ReportError({msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
+  NoteClosestName(key);
+  return 0;
+}
+
 }  // namespace
+
+const NameObserver* nameObserver = nullptr;
 
 bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)] > kDropped; }
 
@@ -87,14 +100,9 @@ void NormalizeName(Text& text) {
 }
 
 std::uint8_t FindStatement(std::string_view text) {
-  NameText key;
-  if (!KeyOf(text, key)) ReportBadCharacter(NormalForm(text));
-  if (compileState.errorFlag) return 0;
-  if (std::uint8_t found = StatementNamed(key)) return found;
-  // The message names the reference in full, not cut to a name's length.
-  ReportError({msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
-  NoteClosestName(key);
-  return 0;
+  std::uint8_t found = LookUp(text);
+  if (nameObserver != nullptr) nameObserver->lookedUp(text, found);
+  return found;
 }
 
 StatementRef ResolveReference(std::string_view text) {

@@ -109,6 +109,22 @@ void NoteClash(std::uint8_t earlier);
 /// two edits (and fewer than the key has characters).
 void NoteClosestName(const NameText& key);
 
+/// Told of the names that the line compilers read, each as the view of
+/// the line being compiled that they were given (spaces around kept), so
+/// that its place in the line is known.
+struct NameObserver {
+  /// A name FindStatement looked up, and the statement found: 0 when
+  /// none was (a bad character, no such statement, or an earlier error).
+  void (*lookedUp)(std::string_view text, std::uint8_t found);
+  /// The name part of a declaration and its slot; 0 when the name was
+  /// refused as already taken.
+  void (*declared)(std::string_view text, std::uint8_t number);
+};
+
+/// Null in the compiler, which pays one test per name for it; a language
+/// server sets it for the time of its compilation.
+extern const NameObserver* nameObserver;
+
 /// Like FindStatement, but a '-' negates the reference (whatever stands
 /// before it is dropped); the statement found stops being a goal.
 StatementRef ResolveReference(std::string_view text);

@@ -74,9 +74,11 @@ void DeclareStatement(std::string_view text) {
   if (std::uint8_t earlier = StatementNamed(name)) {
     ReportError({msg::kDuplicateName});
     NoteClash(earlier);
+    if (nameObserver != nullptr) nameObserver->declared(text, 0);
     return;
   }
   NameStatement(compileState.statementCount, name);
   declarationTable[compileState.statementCount] = {compileState.lineNumber, TrimSpaces(text)};
+  if (nameObserver != nullptr) nameObserver->declared(text, compileState.statementCount);
   if (!hasText) s.text = written;
 }

@@ -15,6 +15,16 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 
+// A source in memory is copied into the buffer a buffer's length at a
+// time, as reads would fill it, so that every rule below holds for it too.
+std::size_t TakeFromMemory(LineReader& reader) {
+  std::size_t taken = std::min(reader.memoryLeft, LineReader::kBufferSize);
+  if (taken > 0) std::memcpy(reader.buffer, reader.memory, taken);
+  reader.memory += taken;
+  reader.memoryLeft -= taken;
+  return taken;
+}
+
 // Makes at least one byte available unless the input has ended.
 //
 // Nothing after a Ctrl-Z is ever read (the Ctrl-Z itself is never
@@ -24,9 +34,12 @@ constexpr char kCtrlZ = 26;
 bool Refill(LineReader& reader) {
   if (reader.position < reader.filled) return true;
   if (reader.physicalEnd) return false;
+  reader.delivered += reader.filled;
   reader.position = 0;
   reader.nextLf = reader.nextCr = LineReader::kUnknown;
-  reader.filled = ReadSome(reader.readOperation, reader.fd, reader.buffer, LineReader::kBufferSize);
+  reader.filled = reader.memory != nullptr ? TakeFromMemory(reader)
+                                           : ReadSome(reader.readOperation, reader.fd, reader.buffer,
+                                                      LineReader::kBufferSize);
   if (reader.filled == 0) reader.physicalEnd = true;
   const void* ctrlZ = std::memchr(reader.buffer, kCtrlZ, reader.filled);
   if (ctrlZ != nullptr) {
@@ -245,6 +258,9 @@ std::uint64_t SkipBlankLines(LineReader& reader) {
 
 void StartReading(LineReader& reader, int fd, IoOperation readOperation) {
   reader.fd = fd;
+  reader.memory = nullptr;
+  reader.memoryLeft = 0;
+  reader.delivered = 0;
   reader.readOperation = readOperation;
   reader.atTerminal = IsTerminal(fd);
   reader.position = reader.filled = 0;
@@ -258,6 +274,21 @@ void ReadOnAsSource(LineReader& reader) {
   reader.lineEnds = reader.atTerminal ? LineEnds::Unix : LineEnds::Undecided;
   reader.watchLf = false;
   reader.lineHeldLf = false;
+}
+
+void StartReadingMemory(LineReader& reader, std::string_view bytes) {
+  reader.fd = -1;
+  reader.readOperation = IoOperation::ReadSource;
+  reader.atTerminal = false;
+  reader.position = reader.filled = 0;
+  reader.physicalEnd = false;
+  reader.skipLf = false;
+  reader.nextLf = reader.nextCr = LineReader::kUnknown;
+  reader.delivered = 0;
+  // A non-null pointer even for no bytes marks the reader as one of memory.
+  reader.memory = bytes.empty() ? "" : bytes.data();
+  reader.memoryLeft = bytes.size();
+  ReadOnAsSource(reader);
 }
 
 bool AtSourceEnd(LineReader& reader) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text/fixed_text.h"
 #include "text/io_layer.h"
@@ -35,6 +36,13 @@ struct LineReader {
   alignas(4096) char buffer[kBufferSize]{};
 
   int fd = -1;
+  /// When reading a buffer in memory instead of fd: the bytes not yet
+  /// taken into `buffer`.
+  const char* memory = nullptr;
+  std::size_t memoryLeft = 0;
+  /// The bytes taken before those now in `buffer`, so that `delivered +
+  /// position` is the offset of the next byte in the whole input.
+  std::uint64_t delivered = 0;
   /// The operation a failed read is reported as.
   IoOperation readOperation = IoOperation::ReadSource;
   /// At a terminal the Enter key arrives as LF, so there lines always end
@@ -67,6 +75,13 @@ void StartReading(LineReader& reader, int fd, IoOperation readOperation);
 /// Goes on reading the same input as a new source, after the prompt's
 /// answer: the source's own first line end decides its line ends.
 void ReadOnAsSource(LineReader& reader);
+
+/// Prepares `reader` for the bytes of a source held in memory, which must
+/// outlive the reading; the line rules are those of a file.
+void StartReadingMemory(LineReader& reader, std::string_view bytes);
+
+/// The offset in the whole input of the next byte to be read.
+inline std::uint64_t InputOffset(const LineReader& reader) { return reader.delivered + reader.position; }
 
 /// True at the physical end or before a Ctrl-Z. Waits for input if needed.
 bool AtSourceEnd(LineReader& reader);

@@ -167,7 +167,53 @@ TEST(LineReader, TellsOfTheFirstLineThatHoldsAnLf) {
   }
 }
 
+// Reads `bytes` from memory; each line comes after the offset in the
+// input at which it starts.
+std::vector<std::string> ReadMemoryLines(const std::string& bytes) {
+  StartReadingMemory(reader, bytes);
+  std::vector<std::string> lines;
+  Text line;
+  while (!AtSourceEnd(reader)) {
+    std::uint64_t start = InputOffset(reader);
+    ReadLine(reader, line);
+    lines.push_back(std::to_string(start) + ":" + std::string(line.View()));
+  }
+  return lines;
+}
+
+TEST(LineReader, ReadsMemoryLikeAFileAndTellsWhereEachLineStarts) {
+  const std::string line255(255, 'a');
+  const ReaderCase cases[] = {
+      {"empty source", "", {}},
+      {"CR LF, the LF skipped", "A\r\nB\r\n", {"0:A", "3:B"}},
+      {"CR alone", "A\rB", {"0:A", "2:B"}},
+      {"lone LF after a CR first line is a character", "A\r\nB\nC\r\nD", {"0:A", "3:B\nC", "8:D"}},
+      {"LF first line: Unix lines", "A\nB\r\nC", {"0:A", "2:B", "5:C"}},
+      {"CR CR LF", "A\r\r\nB", {"0:A", "2:", "4:B"}},
+      {"rest past 255 skipped", line255 + "xyz\r\nB", {"0:" + line255, "260:B"}},
+      {"Ctrl-Z ends the source", "A\r\nB\x1A" "C\r\nD", {"0:A", "3:B"}},
+  };
+  for (const ReaderCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(ReadMemoryLines(c.bytes), c.lines);
+  }
+  // Across buffer fills, and the same lines as from a file.
+  std::string large;
+  while (large.size() < 2 * LineReader::kBufferSize + 100) {
+    large += std::to_string(large.size());
+    large += "\r\n";
+  }
+  std::vector<std::string> fromMemory = ReadMemoryLines(large);
+  std::vector<std::string> fromFile = ReadAllLines(large, 0);
+  ASSERT_EQ(fromMemory.size(), fromFile.size());
+  for (std::size_t i = 0; i < fromFile.size(); ++i) {
+    const std::string& line = fromFile[i];
+    ASSERT_EQ(fromMemory[i], line + ":" + line);  // each line is its own offset
+  }
+}
+
 TEST(LineReader, SkipsALongLineAcrossManyBuffers) {
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) about "x" + string here.
   std::string bytes(1, ';');
   bytes.append(3 * LineReader::kBufferSize + 17, 'x').append("\r\nB");
   std::vector<std::string> lines = ReadAllLines(bytes, 0);
