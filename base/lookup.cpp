@@ -88,14 +88,25 @@ void NormalizeName(CompileState& state, Text& text) {
   if (!valid) ReportBadCharacter(state, text);
 }
 
-std::uint8_t FindStatement(const KnowledgeBase& base, CompileState& state, std::string_view text) {
+namespace {
+
+std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
   NameText key;
   if (!NameKeyOf(text, key)) ReportBadCharacter(state, NormalForm(text));
   if (state.errorFlag) return 0;
   if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
   // The message names the reference in full, not cut to a name's length.
   ReportError(state, {msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
+  NoteClosestName(base, state, key);
   return 0;
+}
+
+}  // namespace
+
+std::uint8_t FindStatement(const KnowledgeBase& base, CompileState& state, std::string_view text) {
+  std::uint8_t found = LookUp(base, state, text);
+  if (state.observer.lookedUp != nullptr) state.observer.lookedUp(state.observer.context, text, found);
+  return found;
 }
 
 StatementRef ResolveReference(KnowledgeBase& base, CompileState& state, std::string_view text) {

@@ -48,18 +48,41 @@ inline constexpr std::string_view kInNoRuleSuffix = " neni v zadnem pravidle!";
 inline constexpr std::string_view kOutputFilePrefix = "Vystupni soubor ";
 inline constexpr std::string_view kWouldOverwriteSuffix = " by prepsal zdrojovy soubor";
 
-// Notes on standard error: the traps of the rules of names and line ends.
+// Notes on standard error: the traps of the rules of names and line ends,
+// the hints for mistakes with names, and what a failed file or console
+// operation was.
 inline constexpr std::string_view kNotePrefix = "Poznamka : ";
 inline constexpr std::string_view kNoteFile = "Soubor ";
 inline constexpr std::string_view kNoteStandardInput = "Standardni vstup";
-inline constexpr std::string_view kNoteUnixLineEnds =
-    " ma unixove konce radku (LF bez CR) a cte se jako jeden radek; preved ho prikazem unix2dos";
-inline constexpr std::string_view kNoteDotInPath =
-    "Prvni tecka jmena je v ceste nebo na zacatku jmena souboru; prelozena baze se zapise do souboru ";
+inline constexpr std::string_view kNoteStandardOutput = "Standardni vystup";
+inline constexpr std::string_view kNoteLfInLine =
+    "Radek obsahuje LF bez CR; zdroj ma konce radku CR, takze LF je znakem radku, ne jeho koncem";
+inline constexpr std::string_view kNoteFileNameStartsWithDot =
+    "Jmeno souboru zacina teckou; prelozena baze se zapise do souboru ";
 inline constexpr std::string_view kNoteSourceCut = "Jmeno zdrojoveho souboru je delsi nez 79 znaku; cte se soubor ";
 inline constexpr std::string_view kNoteOutputCut = "Jmeno prelozene baze je delsi nez 79 znaku; zapise se do souboru ";
 inline constexpr std::string_view kNoteIgnoredArguments = "Preklada se jen prvni argument; ostatni se prehlizeji: ";
-inline constexpr std::string_view kNoteAnswerWithoutCr =
-    "Odpoved skoncila koncem vstupu bez CR LF; odpoved musi koncit znaky CR LF";
+inline constexpr std::string_view kNoteAnswerWithoutLineEnd =
+    "Odpoved skoncila koncem vstupu bez konce radku; odpoved ma koncit znakem LF nebo znaky CR LF";
+inline constexpr std::string_view kNoteClashPrefix = "Zde byl deklarovan vyrok ";
+inline constexpr std::string_view kNoteClashShared = "; jmena se shoduji v prvnich 10 znacich: ";
+inline constexpr std::string_view kNoteClosestName = "Zde byl deklarovan podobny vyrok ";
+
+// What failed, after the file it concerns, in the note after a Runtime
+// error line; one for each operation of the I/O layer.
+inline constexpr std::string_view kNoteOpenSourceFailed = ": otevreni zdroje selhalo: ";
+inline constexpr std::string_view kNoteReadSourceFailed = ": cteni zdroje selhalo: ";
+inline constexpr std::string_view kNoteCloseSourceFailed = ": zavreni zdroje selhalo: ";
+inline constexpr std::string_view kNoteWritePromptFailed = ": zapis vyzvy selhal: ";
+inline constexpr std::string_view kNoteReadAnswerFailed = ": cteni odpovedi selhalo: ";
+inline constexpr std::string_view kNoteCreateBaseFailed = ": vytvoreni prelozene baze selhalo: ";
+inline constexpr std::string_view kNoteWriteBaseFailed = ": zapis prelozene baze selhal: ";
+inline constexpr std::string_view kNoteCloseBaseFailed = ": zavreni prelozene baze selhalo: ";
+inline constexpr std::string_view kNoteRenameBaseFailed = ": ulozeni prelozene baze pod jejim jmenem selhalo: ";
+inline constexpr std::string_view kNoteWriteMessageFailed = ": zapis zpravy selhal: ";
+inline constexpr std::string_view kNoteCopyAttributesFailed = ": prevzeti atributu starsi baze selhalo: ";
+inline constexpr std::string_view kNoteLockBaseFailed = ": zamceni prelozene baze selhalo: ";
+inline constexpr std::string_view kNoteFlushBaseFailed = ": ulozeni prelozene baze na disk selhalo: ";
+inline constexpr std::string_view kNoteReserveStandardFailed = ": zajisteni standardnich deskriptoru selhalo: ";
 
 }  // namespace msg

@@ -14,3 +14,7 @@ void ReportError(CompileState& state, std::initializer_list<std::string_view> pi
 void ReportWarning(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
   state.messages.write(state.messages.context, MessageKind::Warning, line, pieces);
 }
+
+void ReportNote(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
+  state.messages.write(state.messages.context, MessageKind::Note, line, pieces);
+}

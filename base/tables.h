@@ -52,12 +52,14 @@ struct KnowledgeBase {
   std::uint8_t maxWeight = 0;  // largest permitted |weight|; 0 means none set yet
 };
 
-enum class MessageKind : std::uint8_t { Error, Warning };
+/// An error and a warning are the language's own messages; a note says
+/// beside them what the compiler thinks the user meant.
+enum class MessageKind : std::uint8_t { Error, Warning, Note };
 
 /// Where a compilation's messages go: the console for kbc, a list for a
 /// test or an editor's server. `line` is the source line the message
-/// concerns (the one being compiled, or for a warning after compiling the
-/// line it points at).
+/// concerns: the one being compiled, or the line it points at (a
+/// declaration, say).
 struct MessageSink {
   void (*write)(void* context, MessageKind kind, std::uint64_t line,
                 std::initializer_list<std::string_view> pieces) = nullptr;
@@ -71,9 +73,37 @@ struct NameIndex {
   std::uint8_t slots[std::size_t{1} << kBits]{};  // statement numbers; 0 is empty
 };
 
+/// Where a statement was declared: what the notes and warnings point at.
+/// The compiled base has none of it.
+struct Declaration {
+  std::uint64_t line = 0;  // the line that declared the statement
+  Text writtenName;        // its name as written there, inner spaces kept
+};
+
+/// Told where each line and each name stood: an editor's server watches
+/// a compilation so; the compiler itself has none. Names come as the view
+/// of the line being compiled that the line compilers were given (spaces
+/// around kept), so that their place in the line is known.
+struct CompileObserver {
+  /// A name FindStatement looked up, and the statement found: 0 when
+  /// none was (a bad character, no such statement, or an earlier error).
+  void (*lookedUp)(void* context, std::string_view text, std::uint8_t found) = nullptr;
+  /// The name part of a declaration and its slot; 0 when the name was
+  /// refused as already taken.
+  void (*declared)(void* context, std::string_view text, std::uint8_t number) = nullptr;
+  /// A line read into currentLine, about to be compiled: the offsets in
+  /// the input where it starts and where its bytes end (past the 255 it
+  /// keeps, before its line end).
+  void (*lineRead)(void* context, std::uint64_t start, std::uint64_t end) = nullptr;
+  /// The line compiled.
+  void (*lineCompiled)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
 /// What only compiling needs.
 struct CompileState {
   MessageSink messages;
+  CompileObserver observer;
   bool errorFlag = false;             // set by every reported error, never cleared
   std::int16_t lastPlainGroup = 0;    // 1, 2, 3, ...
   std::int16_t lastNumericGroup = 0;  // -1, -2, -3, ...
@@ -81,6 +111,7 @@ struct CompileState {
   /// chain grows from); 0 while no rule does.
   std::uint16_t lastRule[kMaxStatements + 1]{};
   NameIndex names;
+  Declaration declarations[kMaxStatements + 1];  // beside each statement's slot
   Text sourceName;
   Text currentLine;                   // the line being compiled, as read
   std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
@@ -110,6 +141,9 @@ void ReportError(CompileState& state, std::initializer_list<std::string_view> pi
 /// errorFlag is left alone.
 void ReportWarning(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces);
 
+/// Sends the pieces as one note about source line `line`.
+void ReportNote(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces);
+
 /// Adds statement `number`, whose name must not be taken yet, to the index
 /// under `name`. The statement's own name field is the caller's to set.
 void IndexStatementName(const KnowledgeBase& base, NameIndex& index, std::uint8_t number);
@@ -127,6 +161,16 @@ void NormalizeName(CompileState& state, Text& text);
 /// set it still reports bad characters but never a missing statement.
 /// The text is left as it is.
 std::uint8_t FindStatement(const KnowledgeBase& base, CompileState& state, std::string_view text);
+
+/// After the duplicate-name error: a note at the declaration of statement
+/// `earlier`, with its name as written and the characters that both names
+/// share.
+void NoteClash(const KnowledgeBase& base, CompileState& state, std::uint8_t earlier);
+
+/// After a reference to no statement by `key`: a note at the declaration
+/// of the declared name closest to it, when one lies within two edits (and
+/// fewer than the key has characters).
+void NoteClosestName(const KnowledgeBase& base, CompileState& state, const NameText& key);
 
 /// Like FindStatement, but a '-' negates the reference (whatever stands
 /// before it is dropped); the statement found stops being a goal.

@@ -2,6 +2,7 @@
 """Runs two kbc binaries on the same random sources and compares what they do.
 
     differential.py OLD_KBC NEW_KBC [COUNT] [SEED] [--keep DIR] [--jobs N]
+                    [--first-line-cr] [--no-stderr]
     differential.py --source SEED INDEX     writes source INDEX of SEED to
                                             standard output
 
@@ -20,6 +21,12 @@ premises with contexts and weights, groups, comments, blank lines and the
 odd corners of the reader (long lines, CR CR LF, bare LFs, a Ctrl-Z, no
 final line end, runs of comment lines past the reader's buffer). Some fill
 the tables to and past their limits.
+
+With --first-line-cr every source's first line end is a CR (a source
+whose first CR or LF is an LF gets an empty CR LF line before it): the
+sources whose reading does not depend on the rule for LF line ends. With
+--no-stderr standard error is not compared, for two builds that differ in
+what they say there.
 
 Prints `N sources: N same, N different` and, for each difference, the
 source's index and what differed; the differing sources are kept as
@@ -614,8 +621,18 @@ class Source:
         return bytes(out)
 
 
-def generate(seed, index):
-    return Source(random.Random("%s/%d" % (seed, index))).build()
+def first_line_end_is_cr(source):
+    """True when the first CR or LF that is read is a CR, or none is."""
+    read = source.split(b"\x1a", 1)[0]
+    cr, lf = read.find(b"\r"), read.find(b"\n")
+    return lf == -1 or (cr != -1 and cr < lf)
+
+
+def generate(seed, index, first_line_cr=False):
+    source = Source(random.Random("%s/%d" % (seed, index))).build()
+    if first_line_cr and not first_line_end_is_cr(source):
+        source = CRLF + source
+    return source
 
 
 # -- running the compilers ----------------------------------------------------
@@ -623,7 +640,7 @@ def generate(seed, index):
 TEMPORARY_BASE = re.compile(rb"^\.kbc-\d+-\d+\.tmp$")
 
 
-def run(kbc, source, from_stdin):
+def run(kbc, source, from_stdin, with_stderr=True):
     """(stdout, stderr, exit status, compiled base or None, other files)."""
     with tempfile.TemporaryDirectory(prefix="kbc-diff-") as work:
         if from_stdin:
@@ -635,7 +652,7 @@ def run(kbc, source, from_stdin):
         try:
             done = subprocess.run(args, cwd=work, input=stdin, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
-            result = [done.stdout, done.stderr, done.returncode]
+            result = [done.stdout, done.stderr if with_stderr else b"", done.returncode]
         except subprocess.TimeoutExpired:
             result = [b"", b"", "timeout"]
         path = os.path.join(work, base)
@@ -678,12 +695,12 @@ def describe(old, new):
     return out
 
 
-def check(old_kbc, new_kbc, seed, index):
-    source = generate(seed, index)
+def check(old_kbc, new_kbc, seed, index, options):
+    source = generate(seed, index, options.first_line_cr)
     found = []
     for from_stdin in ((False, True) if index % 10 == 0 else (False,)):
-        old = run(old_kbc, source, from_stdin)
-        new = run(new_kbc, source, from_stdin)
+        old = run(old_kbc, source, from_stdin, not options.no_stderr)
+        new = run(new_kbc, source, from_stdin, not options.no_stderr)
         if old != new:
             found.append((from_stdin, describe(old, new)))
     return source, found
@@ -707,12 +724,15 @@ def main(argv):
     parser.add_argument("--keep", metavar="DIR", help="where the differing sources are kept")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1,
                         help="sources checked at the same time (default: one per CPU)")
+    parser.add_argument("--first-line-cr", action="store_true",
+                        help="make every source's first line end a CR")
+    parser.add_argument("--no-stderr", action="store_true", help="leave standard error out of the comparison")
     parser.add_argument("--source", nargs=2, metavar=("SEED", "INDEX"),
                         help="write source INDEX of SEED to standard output and stop")
     args = parser.parse_args(argv)
 
     if args.source:
-        sys.stdout.buffer.write(generate(args.source[0], int(args.source[1])))
+        sys.stdout.buffer.write(generate(args.source[0], int(args.source[1]), args.first_line_cr))
         return 0
     if args.new is None:
         parser.error("OLD_KBC and NEW_KBC are needed")
@@ -721,7 +741,7 @@ def main(argv):
     keep = args.keep
     same = different = 0
     with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        results = pool.map(lambda i: check(old_kbc, new_kbc, args.seed, i), range(args.count))
+        results = pool.map(lambda i: check(old_kbc, new_kbc, args.seed, i, args), range(args.count))
         for index, (source, found) in enumerate(results):
             if not found:
                 same += 1

@@ -8,19 +8,25 @@
     make_sources.py short    FILE [MB]   `largest` inside ~MB of short comment
                                          and blank lines, about 40 bytes a
                                          line (default 100)
-    make_sources.py oneline  FILE [MB]   ~MB without any CR: one line whose
-                                         first 255 characters are a comment
-                                         (default 1024)
+    make_sources.py oneline  FILE [MB]   ~MB without any line end: one line
+                                         whose first 255 characters are a
+                                         comment (default 1024)
+
+With --lf after the kind, `largest`, `stdin`, `comments` and `short` are
+written with LF line ends instead of CR LF (the answer of `stdin` too).
 
 Every source compiles cleanly. `largest`, `stdin`, `comments` and `short`
-hold the same base and give the same compiled base; `oneline` gives the
-empty base.
+hold the same base and give the same compiled base, with either line end;
+`oneline` gives the empty base.
 The output is the same from run to run: nothing here is random.
 """
 
 import sys
 
 CRLF = b"\r\n"
+LF = b"\n"
+# The line end the sources are written with: CRLF, or LF with --lf.
+line_end = CRLF
 LINE_LIMIT = 255            # characters a source line keeps
 STATEMENTS = 200            # slots of the statement table
 RULES = 300                 # slots of the rule table
@@ -120,7 +126,7 @@ def largest_parts():
 
 
 def write_lines(out, lines):
-    out.write(CRLF.join(lines) + CRLF)
+    out.write(line_end.join(lines) + line_end)
 
 
 def write_largest(out):
@@ -149,17 +155,17 @@ def comment_block():
         else:
             lines.append(comment(filler(300 + (k * 11) % 300, k)))
         k += 1
-    return CRLF.join(lines) + CRLF
+    return line_end.join(lines) + line_end
 
 
 def short_block():
     """About 64 KiB of short lines, 40 bytes on average with their CR LF
-    (some 2.6 million lines in 100 MiB), in turn: an empty line, a line of
-    three spaces, an indented comment of 26 characters and a comment of 124
-    characters."""
+    (some 2.6 million lines in 100 MiB; with LF, 39 bytes), in turn: an
+    empty line, a line of three spaces, an indented comment of 26
+    characters and a comment of 124 characters."""
     lines = []
     k = 0
-    while sum(len(line) + 2 for line in lines) < 64 * 1024 or k % 4:
+    while sum(len(line) + len(line_end) for line in lines) < 64 * 1024 or k % 4:
         kind = k % 4
         if kind == 0:
             lines.append(b"")
@@ -170,7 +176,7 @@ def short_block():
         else:
             lines.append(comment(filler(122, k)))
         k += 1
-    return CRLF.join(lines) + CRLF
+    return line_end.join(lines) + line_end
 
 
 def write_around(out, megabytes, block):
@@ -193,14 +199,13 @@ def write_short(out, megabytes):
 
 
 def write_oneline(out, megabytes):
-    # Unix line ends: to the compiler they are ordinary characters, so the
-    # whole file is one line and everything after its 255th character is
-    # skipped. The line starts with ';', so those 255 characters are a
-    # comment and the source is an empty base.
+    # No line end at all: the whole file is one line and everything after
+    # its 255th character is skipped. The line starts with ';', so those
+    # 255 characters are a comment and the source is an empty base.
     chunk = bytearray()
     k = 0
     while len(chunk) < MIB:
-        chunk += b"; " + filler(60 + k % 40, k) + b"\n"
+        chunk += b"; " + filler(60 + k % 40, k) + b" "
         k += 1
     chunk = bytes(chunk[:MIB])
     for _ in range(megabytes):
@@ -208,6 +213,10 @@ def write_oneline(out, megabytes):
 
 
 def main(argv):
+    global line_end
+    if "--lf" in argv:
+        argv = [a for a in argv if a != "--lf"]
+        line_end = LF
     if len(argv) < 3 or argv[1] not in ("largest", "stdin", "comments", "short", "oneline"):
         sys.stderr.write(__doc__)
         return 2
@@ -216,7 +225,7 @@ def main(argv):
         if kind == "largest":
             write_largest(out)
         elif kind == "stdin":
-            out.write(CRLF)  # the empty answer at the prompt
+            out.write(line_end)  # the empty answer at the prompt
             write_largest(out)
         elif kind == "comments":
             write_comments(out, int(argv[3]) if len(argv) > 3 else 100)

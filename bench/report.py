@@ -14,12 +14,16 @@ WORKLOADS = [
      "cat", "cat", 1.0),
     ("comments", "(2) the same base in ~100 MB of comment and blank lines",
      "wc", "wc -l", 1.3),
-    ("oneline", "(3) 1 GB without any CR: one line, the rest skipped",
+    ("oneline", "(3) 1 GB without any line end: one line, the rest skipped",
      "cat", "cat", 1.15),
     ("stdin", "(4) as (1), through standard input (empty answer, then the base)",
      "cat", "cat, piped", 1.10),
     ("short", "(5) the same base in ~100 MB of short comment and blank lines",
      "wc", "wc -l", 1.3),
+    ("largest-lf", "(1 LF) as (1), with LF line ends", "cat", "cat", 1.0),
+    ("comments-lf", "(2 LF) as (2), with LF line ends", "wc", "wc -l", 1.3),
+    ("stdin-lf", "(4 LF) as (4), with LF line ends (the answer too)", "cat", "cat, piped", 1.10),
+    ("short-lf", "(5 LF) as (5), with LF line ends", "wc", "wc -l", 1.3),
 ]
 # Peaks whose medians differ by less than this are the same: from run to
 # run the peak of one command on one file moves by up to ~200 KiB (cat's

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Measures kbc beside the I/O floor: `cat FILE >/dev/null` and `wc -l FILE`
-# on the same file, for the five workloads below, in one run. Prints a
+# on the same file, for the five workloads below and the LF forms of four
+# of them, in one run. Prints a
 # Markdown report: medians, the ratio kbc/floor against its target, and the
 # peak resident memory of each command.
 #
@@ -65,6 +66,12 @@ python3 "$bench_dir/make_sources.py" stdin stdin.kb
 python3 "$bench_dir/make_sources.py" comments comments.kb "$comment_mb"
 python3 "$bench_dir/make_sources.py" oneline oneline.kb "$oneline_mb"
 python3 "$bench_dir/make_sources.py" short short.kb "$short_mb"
+for w in largest stdin comments short; do
+  size=()
+  [ $w = comments ] && size=("$comment_mb")
+  [ $w = short ] && size=("$short_mb")
+  python3 "$bench_dir/make_sources.py" $w --lf $w-lf.kb "${size[@]}"
+done
 
 # Every workload must compile cleanly, and the four that hold the same
 # base must give the same compiled base: a benchmark of a failing or wrong
@@ -90,6 +97,14 @@ check "Zadej jmeno vstupniho souboru :" kbc_from_pipe stdin.kb
 cmp largest.bz comments.bz
 cmp largest.bz short.bz
 cmp largest.bz .bz
+# The LF forms give the very same compiled base.
+for w in largest comments short; do
+  check "" "$kbc" $w-lf.kb
+  cmp largest.bz $w-lf.bz
+done
+rm .bz
+check "Zadej jmeno vstupniho souboru :" kbc_from_pipe stdin-lf.kb
+cmp largest.bz .bz
 
 # Every timed run replaces an existing compiled base, the common case of
 # compiling a source again: the checks above have just left one for each
@@ -97,7 +112,7 @@ cmp largest.bz .bz
 # standard input), and the warm-up runs write it again before the timed
 # runs. So kbc always takes the path of a plain file with one name, which
 # it replaces by writing a new file and renaming it over the older one.
-for base in largest.bz comments.bz short.bz oneline.bz .bz; do
+for base in largest.bz comments.bz short.bz oneline.bz .bz largest-lf.bz comments-lf.bz short-lf.bz; do
   if [ ! -f "$base" ] || [ -L "$base" ] || [ "$(stat -c %h "$base")" -ne 1 ]; then
     echo "no plain compiled base $base to replace" >&2
     exit 1
@@ -136,6 +151,10 @@ measure comments "$runs" none "$kbc comments.kb" "cat comments.kb" "wc -l commen
 measure oneline "$runs" none "$kbc oneline.kb" "cat oneline.kb" "wc -l oneline.kb"
 measure stdin "$small_runs" shell "cat stdin.kb | $kbc >/dev/null" "cat stdin.kb | cat >/dev/null"
 measure short "$runs" none "$kbc short.kb" "cat short.kb" "wc -l short.kb"
+measure largest-lf "$small_runs" none "$kbc largest-lf.kb" "cat largest-lf.kb" "wc -l largest-lf.kb"
+measure comments-lf "$runs" none "$kbc comments-lf.kb" "cat comments-lf.kb" "wc -l comments-lf.kb"
+measure stdin-lf "$small_runs" shell "cat stdin-lf.kb | $kbc >/dev/null" "cat stdin-lf.kb | cat >/dev/null"
+measure short-lf "$runs" none "$kbc short-lf.kb" "cat short-lf.kb" "wc -l short-lf.kb"
 
 # Peak resident memory of ten runs of each command, run straight under GNU
 # time (no shell, whose own memory would be counted). With a PIPE file the
@@ -145,22 +164,24 @@ peak_rss() {  # peak_rss WORKLOAD LABEL PIPE COMMAND... (PIPE: a file, or - for 
   shift 3
   for i in 1 2 3 4 5 6 7 8 9 10; do
     if [ "$pipe" = - ]; then
-      /usr/bin/time -f "%M" -o rss.tmp "$@" </dev/null >/dev/null
+      /usr/bin/time -f "%M" -o rss.tmp "$@" </dev/null >/dev/null 2>/dev/null
     else
-      cat "$pipe" | /usr/bin/time -f "%M" -o rss.tmp "$@" >/dev/null
+      cat "$pipe" | /usr/bin/time -f "%M" -o rss.tmp "$@" >/dev/null 2>/dev/null
     fi
     printf '%s\t%s\t%s\n' "$workload" "$label" "$(cat rss.tmp)" >>rss.tsv
   done
 }
 echo "measuring peak memory ..." >&2
 : >rss.tsv
-for w in largest comments oneline short; do
+for w in largest comments oneline short largest-lf comments-lf short-lf; do
   peak_rss $w kbc - "$kbc" $w.kb
   peak_rss $w cat - cat $w.kb
   peak_rss $w wc - wc -l $w.kb
 done
 peak_rss stdin kbc stdin.kb "$kbc"
 peak_rss stdin cat stdin.kb cat
+peak_rss stdin-lf kbc stdin-lf.kb "$kbc"
+peak_rss stdin-lf cat stdin-lf.kb cat
 
 describe_host() {
   local small_total=$(( (small_runs + rounds - 1) / rounds * rounds ))

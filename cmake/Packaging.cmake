@@ -5,8 +5,12 @@
 #   cd build && cpack --config CPackSourceConfig.cmake   makes kbc-VERSION-Source.tar.gz
 #
 # Under a prefix (/usr in the package):
-#   bin/kbc, bin/kbc-show
-#   share/man/man1/kbc.1.gz, kbc-show.1.gz   docs/kbc.1, docs/kbc-show.1, gzip -9n
+#   bin/kbc, bin/kbc-show, bin/kbc-lsp
+#   share/man/man1/kbc.1.gz, kbc-show.1.gz, kbc-lsp.1.gz   docs/*.1, gzip -9n
+#   share/vim/vimfiles/{ftdetect,ftplugin,syntax}/kb.vim   editors/vim, for Vim
+#   share/nvim/site/{ftdetect,ftplugin,syntax}/kb.vim      the same, for Neovim
+#   share/emacs/site-lisp/kbc/kb-mode.el                   editors/emacs
+#   share/doc/kbc/editors/nvim/kbc-lsp.lua                 Neovim's client, to copy
 #   share/doc/kbc/copyright, changelog.gz  from cmake/debian
 #   share/doc/kbc/docs/                   docs/language.md, docs/compiled-base.md,
 #                                         docs/kbc-show.md and its pictures
@@ -22,7 +26,8 @@ include(GNUInstallDirs)
 find_program(KBC_GZIP gzip REQUIRED)
 set(kbc_gzip_script ${CMAKE_CURRENT_LIST_DIR}/GzipFile.cmake)
 set(kbc_debian_dir ${CMAKE_CURRENT_LIST_DIR}/debian)
-foreach(pair "docs/kbc.1:kbc.1.gz" "docs/kbc-show.1:kbc-show.1.gz" "cmake/debian/changelog:changelog.gz")
+foreach(pair "docs/kbc.1:kbc.1.gz" "docs/kbc-show.1:kbc-show.1.gz" "docs/kbc-lsp.1:kbc-lsp.1.gz"
+             "cmake/debian/changelog:changelog.gz")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 input)
   list(GET pair 1 output)
@@ -35,13 +40,14 @@ foreach(pair "docs/kbc.1:kbc.1.gz" "docs/kbc-show.1:kbc-show.1.gz" "cmake/debian
     VERBATIM)
 endforeach()
 add_custom_target(compressed_docs ALL
-  DEPENDS ${PROJECT_BINARY_DIR}/kbc.1.gz ${PROJECT_BINARY_DIR}/kbc-show.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+  DEPENDS ${PROJECT_BINARY_DIR}/kbc.1.gz ${PROJECT_BINARY_DIR}/kbc-show.1.gz ${PROJECT_BINARY_DIR}/kbc-lsp.1.gz
+          ${PROJECT_BINARY_DIR}/changelog.gz)
 
-install(TARGETS kbc kbc-show RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kbc kbc-show kbc-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cmake --install --strip, and the package) also drops
 # the compilers' .comment section, as Debian's own packages do.
 if(CMAKE_OBJCOPY)
-  foreach(program kbc kbc-show)
+  foreach(program kbc kbc-show kbc-lsp)
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)
         execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
@@ -53,8 +59,20 @@ if(CMAKE_OBJCOPY)
       endif()")
   endforeach()
 endif()
-install(FILES ${PROJECT_BINARY_DIR}/kbc.1.gz ${PROJECT_BINARY_DIR}/kbc-show.1.gz
+install(FILES ${PROJECT_BINARY_DIR}/kbc.1.gz ${PROJECT_BINARY_DIR}/kbc-show.1.gz ${PROJECT_BINARY_DIR}/kbc-lsp.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The editor files where Debian's Vim and Neovim find them on their
+# runtime paths, and kb-mode.el in a directory of its own under site-lisp.
+foreach(runtime vim/vimfiles nvim/site)
+  foreach(kind ftdetect ftplugin syntax)
+    install(FILES ${PROJECT_SOURCE_DIR}/editors/vim/${kind}/kb.vim
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/${runtime}/${kind})
+  endforeach()
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/editors/emacs/kb-mode.el
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/emacs/site-lisp/kbc)
+install(FILES ${PROJECT_SOURCE_DIR}/editors/nvim/kbc-lsp.lua
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/editors/nvim)
 install(FILES ${kbc_debian_dir}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
@@ -63,6 +81,8 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/docs/kbc-show.md
           ${PROJECT_SOURCE_DIR}/docs/diagnosis-network.svg
           ${PROJECT_SOURCE_DIR}/docs/engine-network.svg
+          ${PROJECT_SOURCE_DIR}/docs/editors.md
+          ${PROJECT_SOURCE_DIR}/docs/editors-nvim.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/README.md
@@ -71,6 +91,7 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/examples/diagnosis.out.expected
           ${PROJECT_SOURCE_DIR}/examples/mistake.kb
           ${PROJECT_SOURCE_DIR}/examples/mistake.out.expected
+          ${PROJECT_SOURCE_DIR}/examples/mistake.err.expected
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # The static kbc is a choice (see KBC_STATIC), which the override states
 # for lintian; a dynamically linked kbc needs none.

@@ -40,6 +40,10 @@ void SetWeightRange(KnowledgeBase& base, CompileState& state, const Statement& l
   }
 }
 
+void Observe(CompileState& state, std::string_view name, std::uint8_t number) {
+  if (state.observer.declared != nullptr) state.observer.declared(state.observer.context, name, number);
+}
+
 }  // namespace
 
 // The statement is made apart and added to the table only once the whole
@@ -71,12 +75,16 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
     return;
   }
   s.name = NameText(nameText);
-  if (StatementNamed(base, state.names, s.name) != 0) {
+  if (std::uint8_t earlier = StatementNamed(base, state.names, s.name)) {
     ReportError(state, {msg::kDuplicateName});
+    NoteClash(base, state, earlier);
+    Observe(state, text, 0);
     return;
   }
   if (!hasText) s.text = written;
   std::uint8_t number = ++base.statementCount;
   base.statements[number] = s;
   IndexStatementName(base, state.names, number);
+  state.declarations[number] = {state.lineNumber, TrimSpaces(text)};
+  Observe(state, text, number);
 }

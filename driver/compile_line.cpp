@@ -1,3 +1,4 @@
+#include "base/messages.h"
 #include "compile/line_compilers.h"
 #include "driver/driver.h"
 #include "text/text_helpers.h"
@@ -42,7 +43,13 @@ void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader)
       continue;
     }
     ++state.lineNumber;
-    ReadLine(reader, state.currentLine);
+    std::uint64_t start = InputOffset(reader);
+    bool ended = ReadLine(reader, state.currentLine);
+    if (LineHeldLf(reader)) ReportNote(state, state.lineNumber, {msg::kNotePrefix, msg::kNoteLfInLine});
+    const CompileObserver& observer = state.observer;
+    // A line end is behind the reader now; a Ctrl-Z is not.
+    if (observer.lineRead != nullptr) observer.lineRead(observer.context, start, InputOffset(reader) - (ended ? 1 : 0));
     CompileLine(base, state, state.currentLine);
+    if (observer.lineCompiled != nullptr) observer.lineCompiled(observer.context);
   }
 }

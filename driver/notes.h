@@ -1,29 +1,34 @@
 // Notes on standard error about the traps that the rules of names and line
-// ends set for a user of Unix: what the compiler did, said in its own
-// voice. A note changes nothing else (standard output, the compiled base
-// and the exit status stay as they are), and one that cannot be written is
-// dropped. The driver gives each kind at most once a run.
+// ends set for a user of Unix, and about a failed file or console
+// operation: what the compiler did, said in its own voice. A note changes
+// nothing else (standard output, the compiled base and the exit status
+// stay as they are), and one that cannot be written is dropped. The driver
+// gives each kind at most once a run.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "output/output_name.h"
+#include "system/io_layer.h"
 
 /// The words of the command line after the first, which are not compiled.
 void NoteIgnoredArguments(std::string_view words);
 
 /// The answer at the prompt came from a pipe or a file and ended with the
-/// input, not with a CR.
+/// input, not with a line end.
 void NoteAnswerWithoutLineEnd();
-
-/// The first line of the source holds an LF: the file has Unix line ends.
-/// An empty name stands for standard input.
-void NoteUnixLineEnds(std::string_view sourceName);
 
 /// The source's name was cut to 79 characters: names the file read.
 void NoteSourceName(std::string_view sourceName);
 
 /// The compiled base's name is not the source's own name with ".bz"
-/// beside it: the first '.' lies in a directory or starts the file name,
-/// or the cut to 79 characters changed it. Names the file written.
+/// beside it: the file name starts with '.', or the cut to 79 characters
+/// changed it. Names the file written.
 void NoteOutputName(std::string_view sourceName, const OutputName& name);
+
+/// After the Runtime error line: the file that `operation` concerns (the
+/// source `sourceName`, or its compiled base; standard input or output
+/// where there is no file), what failed and the system's reason for
+/// `error`.
+void NoteIoFailure(IoOperation operation, int error, std::string_view sourceName);

@@ -33,17 +33,44 @@ static_assert(LineReader::kBufferSize >= kLargestBase, "the read buffer holds th
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-void WriteMessageToConsole(void*, MessageKind, std::uint64_t, std::initializer_list<std::string_view> pieces) {
-  WriteConsoleLine(pieces);
+// Errors and warnings on standard output as the language fixes them, and
+// located on standard error for editors; notes there alone.
+void WriteMessageToConsole(void*, MessageKind kind, std::uint64_t line,
+                           std::initializer_list<std::string_view> pieces) {
+  switch (kind) {
+    case MessageKind::Error:
+      WriteMessageLine(kErrorKind, line, pieces);
+      break;
+    case MessageKind::Warning:
+      WriteMessageLine(kWarningKind, line, pieces);
+      break;
+    case MessageKind::Note:
+      WriteLocatedLine(kNoteKind, line, pieces);
+      break;
+  }
+}
+
+void NoteIoFailureOfThisRun(IoOperation operation, int error) {
+  NoteIoFailure(operation, error, compileState.sourceName);
 }
 
 void ReadSourceNameAtPrompt(CompileState& state) {
   WritePrompt(msg::kPrompt);
   StartReading(reader, STDIN_FILENO, IoOperation::ReadAnswer);
+  // The answer ends at its first CR or LF, as the Enter key ends it at a
+  // terminal.
   bool ended = ReadLine(reader, state.sourceName);
-  // At a terminal the Enter key ends the answer; from a pipe or a file it
-  // must end with CR LF.
-  if (!ended && !reader.lfEndsLine) NoteAnswerWithoutLineEnd();
+  if (!ended && !reader.atTerminal) NoteAnswerWithoutLineEnd();
+}
+
+// What located lines name the source by: the file as the file system got
+// its name, or standard input as compilers on Linux call it.
+void NameSourceForLocations(const CompileState& state) {
+  if (state.sourceName.Empty()) {
+    SetLocationFile("<stdin>");
+  } else {
+    SetLocationFile(FileSystemName(state.sourceName));
+  }
 }
 
 // Opens the source, or keeps reading standard input for an empty name.
@@ -52,9 +79,10 @@ int OpenSource(const CompileState& state, FileIdentity& identity) {
   struct stat info = {};
   int fd = -1;
   if (state.sourceName.Empty()) {
-    // Only the prompt gives an empty name (an argument never is one), and
-    // its reader is already on standard input: it reads on from there.
+    // The prompt's empty answer or the argument "-": the reader is on
+    // standard input already, and reads on from there.
     reader.readOperation = IoOperation::ReadSource;
+    ReadOnAsSource(reader);
     IdentifyFile(IoOperation::OpenSource, STDIN_FILENO, info);
   } else {
     fd = OpenForReading(FileSystemName(state.sourceName).c_str(), info);
@@ -62,7 +90,6 @@ int OpenSource(const CompileState& state, FileIdentity& identity) {
   }
   identity = IdentityOf(info);
   NoteSourceName(state.sourceName);
-  if (FirstLineHoldsLf(reader)) NoteUnixLineEnds(state.sourceName);
   return fd;
 }
 
@@ -139,16 +166,25 @@ int RunCompiler(int argc, const char* const* argv) {
   base = KnowledgeBase{};
   state = CompileState{};
   state.messages = ConsoleMessages();
+  ioFailureNote = NoteIoFailureOfThisRun;
+  SetLocationFile({});
 
   std::vector<std::string_view> words = ArgumentWords(argc, argv);
   if (!words.empty()) {
-    state.sourceName = words.front();
+    // "-" as the whole first argument reads standard input, as an empty
+    // answer does (a file named "-" is reached as ./-).
+    if (std::string_view(argv[1]) == "-") {
+      StartReading(reader, STDIN_FILENO, IoOperation::ReadSource);
+    } else {
+      state.sourceName = words.front();
+    }
     NoteIgnoredArguments(IgnoredWords(words));
   } else {
     ReadSourceNameAtPrompt(state);
   }
 
   FileIdentity source;
+  NameSourceForLocations(state);
   int fd = OpenSource(state, source);
   CompileSource(base, state, reader);
   if (fd >= 0) CloseFile(IoOperation::CloseSource, fd);

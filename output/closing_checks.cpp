@@ -10,7 +10,8 @@ void WarnOfGoalsInNoRule(const KnowledgeBase& base, CompileState& state) {
   for (int i = 1; i <= base.statementCount; ++i) {
     const Statement& s = base.statements[i];
     if (s.isGoal && state.lastRule[i] == 0) {
-      ReportWarning(state, state.lineNumber, {msg::kWarningPrefix, msg::kStatementPrefix, s.name, msg::kInNoRuleSuffix});
+      ReportWarning(state, state.declarations[i].line,
+                    {msg::kWarningPrefix, msg::kStatementPrefix, s.name, msg::kInNoRuleSuffix});
     }
   }
 }

@@ -1,13 +1,14 @@
 #include "output/output_name.h"
 
 #include "system/file_name.h"
-#include "text/text_helpers.h"
 
+// The name is cut at the first '.' of its file name, never in a
+// directory: "proj.v2/car.kb" gives "proj.v2/car.bz".
 OutputName OutputNameFor(std::string_view sourceName) {
-  std::string_view scratch;
-  SplitAt(".", sourceName, sourceName, scratch);
+  std::size_t slash = sourceName.rfind('/');
+  std::size_t fileName = slash == std::string_view::npos ? 0 : slash + 1;
   OutputName name;
-  name.full = std::string(sourceName) + ".bz";
+  name.full = std::string(sourceName.substr(0, sourceName.find('.', fileName))) + ".bz";
   name.onDisk = FileSystemName(name.full);
   return name;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 struct OutputName {
-  std::string full;    // the source name cut before its first '.', plus ".bz"
+  std::string full;    // the source name cut before the first '.' of its file name, plus ".bz"
   std::string onDisk;  // that name as the file system gets it (cut to 79 characters)
 };
 

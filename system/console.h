@@ -1,10 +1,22 @@
 // The console's messages. Each line is written the moment it is made, in
 // one piece, so that at a terminal a warning shows at once and an
 // interrupted run has shown every line it made before.
+//
+// Standard output carries the messages as the language fixes them, each
+// line ended by CR LF. Standard error carries what is said beside them:
+// notes, and each message again after its location in the form that
+// compilers on Linux share and editors read ("kb.txt:7: error: ..."),
+// each line ended by LF as those tools expect.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
+
+/// The kinds of located line, as editors classify them.
+inline constexpr std::string_view kErrorKind = "error";
+inline constexpr std::string_view kWarningKind = "warning";
+inline constexpr std::string_view kNoteKind = "note";
 
 /// Writes the pieces side by side as one line ended by CR LF.
 void WriteConsoleLine(std::initializer_list<std::string_view> pieces);
@@ -12,3 +24,13 @@ void WriteConsoleLine(std::initializer_list<std::string_view> pieces);
 void WritePrompt(std::string_view prompt);
 /// Writes the pieces as one line to standard error; never fails the run.
 void WriteNoteLine(std::initializer_list<std::string_view> pieces);
+
+/// Names the file that located lines name (at most 255 characters). Until
+/// a run names one, no located line is written.
+void SetLocationFile(std::string_view file);
+/// Writes "FILE:LINE: KIND: " and the pieces as one line to standard
+/// error; never fails the run.
+void WriteLocatedLine(std::string_view kind, std::uint64_t line, std::initializer_list<std::string_view> pieces);
+/// Writes the pieces as a console line, then as a located line of `kind`
+/// at `line`.
+void WriteMessageLine(std::string_view kind, std::uint64_t line, std::initializer_list<std::string_view> pieces);

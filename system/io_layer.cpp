@@ -89,6 +89,7 @@ const IoBackend kPosixBackend = {
     PosixFlock,       PosixFallocate,   PosixFdatasync,
 };
 IoBackend ioBackend = kPosixBackend;
+void (*ioFailureNote)(IoOperation operation, int error) = nullptr;
 
 namespace {
 
@@ -164,6 +165,7 @@ void FailIo(IoOperation operation, int error, const char* path) {
   if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
     TryWriteToStandardError({line, text.size() + 2});
   }
+  if (ioFailureNote != nullptr) ioFailureNote(operation, error);
   _exit(errorNumber);
 }
 

@@ -90,8 +90,14 @@ int ErrorNumberFor(IoOperation operation, int error, const char* path);
 /// Formats "Runtime error NNN at 0000:XXXX." without the line end.
 std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char (&buffer)[32]);
 
+/// Called by FailIo right after the failure report with the operation and
+/// the errno of the failure, to tell on standard error which file it was
+/// and why; none until a run sets one.
+extern void (*ioFailureNote)(IoOperation operation, int error);
+
 /// Ends the run: the runtime error line on the console (on standard error
-/// when the console cannot take it), then exit with the error number. Console lines are written
+/// when the console cannot take it) and the failure note, then exit with
+/// the error number. Console lines are written
 /// as they are made, so nothing is pending. A caller that has named a
 /// temporary file removes it first.
 [[noreturn]] void FailIo(IoOperation operation, int error, const char* path = nullptr);

@@ -15,6 +15,16 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 
+// A source in memory is copied into the buffer a buffer's length at a
+// time, as reads would fill it, so that every rule below holds for it too.
+std::size_t TakeFromMemory(LineReader& reader) {
+  std::size_t taken = std::min(reader.memoryLeft, LineReader::kBufferSize);
+  if (taken > 0) std::memcpy(reader.buffer, reader.memory, taken);
+  reader.memory += taken;
+  reader.memoryLeft -= taken;
+  return taken;
+}
+
 // Makes at least one byte available unless the input has ended.
 //
 // Nothing after a Ctrl-Z is ever read (the Ctrl-Z itself is never
@@ -24,8 +34,12 @@ constexpr char kCtrlZ = 26;
 bool Refill(LineReader& reader) {
   if (reader.position < reader.filled) return true;
   if (reader.physicalEnd) return false;
+  reader.delivered += reader.filled;
   reader.position = 0;
-  reader.filled = ReadSome(reader.readOperation, reader.fd, reader.buffer, LineReader::kBufferSize);
+  reader.nextLf = reader.nextCr = LineReader::kUnknown;
+  reader.filled = reader.memory != nullptr ? TakeFromMemory(reader)
+                                           : ReadSome(reader.readOperation, reader.fd, reader.buffer,
+                                                      LineReader::kBufferSize);
   if (reader.filled == 0) reader.physicalEnd = true;
   const void* ctrlZ = std::memchr(reader.buffer, kCtrlZ, reader.filled);
   if (ctrlZ != nullptr) {
@@ -41,19 +55,39 @@ void SkipPendingLf(LineReader& reader) {
   if (reader.buffer[reader.position] == kLf) ++reader.position;
 }
 
+// The offset in the buffer of the next `byte` at or after the position,
+// or `filled` when the buffer has none. A search found stays known until
+// the position passes it.
+std::size_t NextOf(const LineReader& reader, char byte, std::size_t& known) {
+  if (known != LineReader::kUnknown && known >= reader.position) return known;
+  const char* start = reader.buffer + reader.position;
+  const void* found = std::memchr(start, byte, reader.filled - reader.position);
+  known = found == nullptr ? reader.filled : static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer);
+  return known;
+}
+
 // The length of the run of line characters at the start of `bytes`, the
-// rest of the buffer: up to the first CR or Ctrl-Z (or LF, when it ends
-// lines). A Ctrl-Z can only be the last byte (see Refill).
-std::size_t LineCharacters(const LineReader& reader, const char* bytes, std::size_t size) {
+// rest of the buffer: up to the first CR or Ctrl-Z, or with Unix line
+// ends (and before the first line end) the first LF too. A Ctrl-Z can
+// only be the last byte (see Refill).
+std::size_t LineCharacters(LineReader& reader, const char* bytes, std::size_t size) {
+  if (reader.lineEnds != LineEnds::Cr) {
+    // Neither byte is searched for past the other: a file of LF lines
+    // has no CR at all, and one search per line to the buffer's end
+    // would cost as much as the file.
+    std::size_t end = std::min(NextOf(reader, kLf, reader.nextLf), NextOf(reader, kCr, reader.nextCr));
+    if (end == reader.filled && bytes[size - 1] == kCtrlZ) --end;
+    return end - reader.position;
+  }
   const void* cr = std::memchr(bytes, kCr, size);
   if (cr != nullptr) {
     size = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes);
   } else if (bytes[size - 1] == kCtrlZ) {
     --size;
   }
-  if (reader.lfEndsLine) {
-    const void* lf = std::memchr(bytes, kLf, size);
-    if (lf != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes);
+  if (reader.watchLf && std::memchr(bytes, kLf, size) != nullptr) {
+    reader.lineHeldLf = true;
+    reader.watchLf = false;  // told of once a source
   }
   return size;
 }
@@ -65,6 +99,10 @@ void ConsumeLineEnd(LineReader& reader) {
   if (end == kCtrlZ) return;
   ++reader.position;
   if (end == kCr) reader.skipLf = true;
+  if (reader.lineEnds == LineEnds::Undecided) {
+    reader.lineEnds = end == kCr ? LineEnds::Cr : LineEnds::Unix;
+    reader.watchLf = end == kCr;
+  }
 }
 
 // Puts the `run` line characters at `start` onto the end of `line`. A line
@@ -83,87 +121,174 @@ void AppendRun(const LineReader& reader, const char* start, std::size_t run, Tex
   }
 }
 
-// Bit i set where block[i] is a CR, for the 64 bytes at `block`. The
-// blank-line loop below walks these bits instead of searching for each
-// line's end: a search per line costs a call and a start-up each time,
-// where 64 bytes at once cost four vector compares on any x86-64.
-std::uint64_t CrBits(const char* block) {
+// How the blank-line loop below reads a buffer: CR line ends, with or
+// without looking for LFs inside lines, or Unix line ends.
+enum class SkipMode { Cr, CrWatchingLf, Unix };
+
+// The bytes of one block of 64 that end a line, and (CrWatchingLf only)
+// the LFs without a CR before them, bit i for block[i].
+struct BlockBits {
+  std::uint64_t ends = 0;
+  std::uint64_t lfs = 0;
+};
+
+// Bit i of the first set where block[i] is a CR, of the second where it
+// is an LF (only when `kLfs`), for the 64 bytes at `block`. The blank-line
+// loop below walks these bits instead of searching for each line's end: a
+// search per line costs a call and a start-up each time, where 64 bytes at
+// once cost a few vector compares on any x86-64.
+template <bool kLfs>
+BlockBits CrAndLfBits(const char* block) {
+  std::uint64_t crs = 0;
+  std::uint64_t lfs = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(kCr);
-  std::uint64_t bits = 0;
+  const __m128i lf = _mm_set1_epi8(kLf);
   for (int i = 0; i < 4; ++i) {
     __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));  // 16 bits
-    bits |= std::uint64_t{mask} << (16 * i);
+    auto crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));  // 16 bits
+    crs |= std::uint64_t{crMask} << (16 * i);
+    if constexpr (kLfs) {
+      auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+      lfs |= std::uint64_t{lfMask} << (16 * i);
+    }
   }
-  return bits;
 #else
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) bits |= std::uint64_t{block[i] == kCr} << i;
-  return bits;
+  for (int i = 0; i < 64; ++i) {
+    crs |= std::uint64_t{block[i] == kCr} << i;
+    if constexpr (kLfs) lfs |= std::uint64_t{block[i] == kLf} << i;
+  }
 #endif
+  return {crs, lfs};
 }
 
-// True when the line at `line`, which ends at the CR `cr`, is blank or a
+// The bits of the block at `block`; `afterCr` tells whether the byte
+// before it is a CR, whose LF is then no LF of its own.
+template <SkipMode kMode>
+BlockBits ScanBlock(const char* block, bool afterCr) {
+  BlockBits bits = CrAndLfBits<kMode != SkipMode::Cr>(block);
+  if constexpr (kMode == SkipMode::Unix) return {bits.ends | bits.lfs, 0};
+  bits.lfs &= ~(bits.ends << 1 | std::uint64_t{afterCr});
+  return bits;
+}
+
+// Clears the bits of the bytes before `line`, which may lie in an earlier
+// block (nothing to clear) or in a later one (everything).
+void ClearBefore(BlockBits& bits, const char* block, const char* line) {
+  std::ptrdiff_t offset = line - block;
+  if (offset <= 0) return;
+  std::uint64_t kept = offset >= 64 ? 0 : ~std::uint64_t{0} << offset;
+  bits.ends &= kept;
+  bits.lfs &= kept;
+}
+
+// True when the line at `line`, which ends at `lineEnd`, is blank or a
 // comment: its first character other than a space, within the 255 a line
-// keeps, is the ';' or the CR, or there is none. The CR stops the look at
-// the spaces, so it needs no bound of its own.
-bool IsBlankLine(const char* line, const char* cr) {
+// keeps, is the ';' or the line end, or there is none. The line end stops
+// the look at the spaces, so it needs no bound of its own.
+bool IsBlankLine(const char* line, const char* lineEnd) {
   const char* at = line;
   while (*at == ' ') ++at;
-  return *at == ';' || at == cr || static_cast<std::size_t>(at - line) >= Text::kCapacity;
+  return *at == ';' || at == lineEnd || static_cast<std::size_t>(at - line) >= Text::kCapacity;
 }
 
-}  // namespace
-
-// The buffer's CRs are taken in order, 64 bytes at a time, from the block
-// that holds the current line: each one ends a line, which is skipped if
-// it is blank. A line with no CR in the buffer may go on in the next read,
-// so it is left to ReadLine. A Ctrl-Z can only be the buffer's last byte
-// (see Refill): it stops a line as a character to compile would.
-std::uint64_t SkipBlankLines(LineReader& reader) {
-  // Typed lines end at an LF too, and come one at a time anyway.
-  if (reader.lfEndsLine || reader.skipLf) return 0;
+// The buffer's line ends are taken in order, 64 bytes at a time, from the
+// block that holds the current line: each one ends a line, which is
+// skipped if it is blank. A line with no end in the buffer may go on in
+// the next read, and a line that holds an LF as a character is to be told
+// of, so both are left to ReadLine. A Ctrl-Z can only be the buffer's last
+// byte (see Refill): it stops a line as a character to compile would.
+template <SkipMode kMode>
+std::uint64_t SkipBlank(LineReader& reader) {
   const char* const end = reader.buffer + reader.filled;
   const char* line = reader.buffer + reader.position;
-  // The buffer is aligned, so every block lies whole inside it. The bits
-  // for bytes before the line are cleared here, and a CR past the end (left
-  // from an earlier read) stops the loop as no CR at all would.
+  // The buffer is aligned, so every block lies whole inside it. A line end
+  // past the end (left from an earlier read) stops the loop as no line end
+  // at all would, and an LF there as one inside the line would.
   const char* block = reader.buffer + (reader.position & ~std::size_t{63});
-  std::uint64_t crs = CrBits(block) & (~std::uint64_t{0} << (reader.position & 63));
+  BlockBits bits = ScanBlock<kMode>(block, block != reader.buffer && block[-1] == kCr);
+  ClearBefore(bits, block, line);
   std::uint64_t skipped = 0;
   while (line != end) {
     // A line that starts with a character to compile is settled at once,
     // without looking for its end.
-    if (*line != ' ' && *line != ';' && *line != kCr) break;
-    while (crs == 0) {
+    char first = *line;
+    if (first != ' ' && first != ';' && first != kCr && (kMode != SkipMode::Unix || first != kLf)) break;
+    while (bits.ends == 0 && bits.lfs == 0) {
       block += 64;
       if (block >= end) break;
-      crs = CrBits(block);
+      bits = ScanBlock<kMode>(block, block[-1] == kCr);
+      // The LF of a CR LF across the blocks' border.
+      if constexpr (kMode == SkipMode::Unix) ClearBefore(bits, block, line);
     }
-    if (crs == 0) break;
-    const char* cr = block + std::countr_zero(crs);
-    if (cr >= end || !IsBlankLine(line, cr)) break;
-    crs &= crs - 1;
+    if (bits.ends == 0) break;  // no end in the buffer, or an LF inside the line
+    int at = std::countr_zero(bits.ends);
+    if ((bits.lfs & ((std::uint64_t{1} << at) - 1)) != 0) break;  // an LF inside the line
+    const char* lineEnd = block + at;
+    if (lineEnd >= end || !IsBlankLine(line, lineEnd)) break;
+    bits.ends &= bits.ends - 1;
     ++skipped;
-    line = cr + 1;
-    if (line == end) {
-      reader.skipLf = true;  // an LF that comes next belongs to this line
-    } else if (*line == kLf) {
-      ++line;
+    line = lineEnd + 1;
+    if (kMode != SkipMode::Unix || *lineEnd == kCr) {
+      if (line == end) {
+        reader.skipLf = true;  // an LF that comes next belongs to this line
+      } else if (*line == kLf) {
+        ++line;
+        // With Unix line ends that LF is the next bit, when in this block.
+        if constexpr (kMode == SkipMode::Unix) {
+          if (at < 63) bits.ends &= bits.ends - 1;
+        }
+      }
     }
   }
   reader.position = static_cast<std::size_t>(line - reader.buffer);
   return skipped;
 }
 
+}  // namespace
+
+std::uint64_t SkipBlankLines(LineReader& reader) {
+  // The first line end decides what ends the others: ReadLine finds it.
+  if (reader.lineEnds == LineEnds::Undecided || reader.skipLf) return 0;
+  if (reader.lineEnds == LineEnds::Unix) return SkipBlank<SkipMode::Unix>(reader);
+  // CR line ends need the LFs only while a line with one is looked for.
+  if (reader.watchLf) return SkipBlank<SkipMode::CrWatchingLf>(reader);
+  return SkipBlank<SkipMode::Cr>(reader);
+}
+
 void StartReading(LineReader& reader, int fd, IoOperation readOperation) {
   reader.fd = fd;
+  reader.memory = nullptr;
+  reader.memoryLeft = 0;
+  reader.delivered = 0;
   reader.readOperation = readOperation;
-  reader.lfEndsLine = IsTerminal(fd);
+  reader.atTerminal = IsTerminal(fd);
   reader.position = reader.filled = 0;
   reader.physicalEnd = false;
   reader.skipLf = false;
+  reader.nextLf = reader.nextCr = LineReader::kUnknown;
+  ReadOnAsSource(reader);
+}
+
+void ReadOnAsSource(LineReader& reader) {
+  reader.lineEnds = reader.atTerminal ? LineEnds::Unix : LineEnds::Undecided;
+  reader.watchLf = false;
+  reader.lineHeldLf = false;
+}
+
+void StartReadingMemory(LineReader& reader, std::string_view bytes) {
+  reader.fd = -1;
+  reader.readOperation = IoOperation::ReadSource;
+  reader.atTerminal = false;
+  reader.position = reader.filled = 0;
+  reader.physicalEnd = false;
+  reader.skipLf = false;
+  reader.nextLf = reader.nextCr = LineReader::kUnknown;
+  reader.delivered = 0;
+  // A non-null pointer even for no bytes marks the reader as one of memory.
+  reader.memory = bytes.empty() ? "" : bytes.data();
+  reader.memoryLeft = bytes.size();
+  ReadOnAsSource(reader);
 }
 
 bool AtSourceEnd(LineReader& reader) {
@@ -190,11 +315,8 @@ bool ReadLine(LineReader& reader, Text& line) {
   return false;
 }
 
-bool FirstLineHoldsLf(LineReader& reader) {
-  if (reader.lfEndsLine) return false;
-  SkipPendingLf(reader);
-  if (!Refill(reader)) return false;
-  const char* start = reader.buffer + reader.position;
-  std::size_t run = LineCharacters(reader, start, reader.filled - reader.position);
-  return std::memchr(start, kLf, run) != nullptr;
+bool LineHeldLf(LineReader& reader) {
+  bool held = reader.lineHeldLf;
+  reader.lineHeldLf = false;
+  return held;
 }

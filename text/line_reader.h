@@ -1,7 +1,9 @@
 // Reads the source (or the prompt's answer) line by line, in constant
 // memory, under the line rules of the language:
-// - a CR ends a line, and an LF right after that CR is skipped; an LF on
-//   its own is an ordinary character (but see `lfEndsLine`);
+// - the first line end of the source decides how its lines end (see
+//   `LineEnds`): after an LF, a line ends at an LF, a CR LF or a lone CR;
+//   after a CR, a line ends at a CR, an LF right after that CR is skipped,
+//   and an LF on its own is an ordinary character;
 // - a line is cut to 255 characters and the rest of it is skipped unread;
 // - the last line needs no line end;
 // - the source ends at its physical end, or where the next byte is a
@@ -10,9 +12,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "text/fixed_text.h"
 #include "system/io_layer.h"
+
+enum class LineEnds : std::uint8_t {
+  /// No line end read yet: a line ends at the first CR or LF, and that
+  /// one decides.
+  Undecided,
+  /// LF, CR LF or a lone CR ends a line: no line holds an LF. A source
+  /// that starts with LF line ends, and anything typed at a terminal.
+  Unix,
+  /// A CR ends a line and an LF right after it is skipped; a lone LF is a
+  /// character of its line. A source whose first line ends with a CR.
+  Cr,
+};
 
 struct LineReader {
   static constexpr std::size_t kBufferSize = 128 * 1024;
@@ -21,11 +36,23 @@ struct LineReader {
   alignas(4096) char buffer[kBufferSize]{};
 
   int fd = -1;
+  /// When reading a buffer in memory instead of fd: the bytes not yet
+  /// taken into `buffer`.
+  const char* memory = nullptr;
+  std::size_t memoryLeft = 0;
+  /// The bytes taken before those now in `buffer`, so that `delivered +
+  /// position` is the offset of the next byte in the whole input.
+  std::uint64_t delivered = 0;
   /// The operation a failed read is reported as.
   IoOperation readOperation = IoOperation::ReadSource;
-  /// At a terminal the Enter key arrives as LF, so there an LF ends a line
-  /// too; files and pipes keep the CR rules exactly.
-  bool lfEndsLine = false;
+  /// At a terminal the Enter key arrives as LF, so there lines always end
+  /// the Unix way.
+  bool atTerminal = false;
+  LineEnds lineEnds = LineEnds::Undecided;
+  /// With CR line ends, until the first line that holds an LF is read.
+  bool watchLf = false;
+  /// The line just read was that first line with an LF (LineHeldLf).
+  bool lineHeldLf = false;
 
   std::size_t position = 0;
   std::size_t filled = 0;
@@ -34,10 +61,27 @@ struct LineReader {
   /// is skipped lazily, so that reading a line never waits for the byte
   /// after its CR (an answer typed at the prompt must not hang).
   bool skipLf = false;
+  /// Where the next LF and the next CR lie in the buffer, as far as a
+  /// search has found (kUnknown before it), so that with Unix line ends
+  /// no line searches the buffer's rest for a byte it has not got.
+  static constexpr std::size_t kUnknown = ~std::size_t{0};
+  std::size_t nextLf = kUnknown;
+  std::size_t nextCr = kUnknown;
 };
 
 /// Prepares `reader` for `fd`, with the terminal rule set when fd is one.
 void StartReading(LineReader& reader, int fd, IoOperation readOperation);
+
+/// Goes on reading the same input as a new source, after the prompt's
+/// answer: the source's own first line end decides its line ends.
+void ReadOnAsSource(LineReader& reader);
+
+/// Prepares `reader` for the bytes of a source held in memory, which must
+/// outlive the reading; the line rules are those of a file.
+void StartReadingMemory(LineReader& reader, std::string_view bytes);
+
+/// The offset in the whole input of the next byte to be read.
+inline std::uint64_t InputOffset(const LineReader& reader) { return reader.delivered + reader.position; }
 
 /// True at the physical end or before a Ctrl-Z. Waits for input if needed.
 bool AtSourceEnd(LineReader& reader);
@@ -47,14 +91,14 @@ bool AtSourceEnd(LineReader& reader);
 /// end or a Ctrl-Z).
 bool ReadLine(LineReader& reader, Text& line);
 
-/// True when the line about to be read, as far as the buffer holds it,
-/// has an LF among its characters: the mark of a file with Unix line ends,
-/// which reads as one line. Never true at a terminal, where LF ends lines.
-/// Reads if the buffer is empty.
-bool FirstLineHoldsLf(LineReader& reader);
+/// True once a source: right after ReadLine has read the first line that
+/// holds an LF as a character (CR line ends only).
+bool LineHeldLf(LineReader& reader);
 
 /// Skips, unread, the lines from here on that are blank or comments (as
 /// far as their first 255 characters tell) and lie whole in the buffer,
-/// and returns how many; it stops before any other line, and never reads.
+/// and returns how many; it stops before any other line, before the first
+/// line end is known, and before a line that LineHeldLf would tell of. It
+/// never reads.
 /// The bulk of a well-commented source is settled here without a copy.
 std::uint64_t SkipBlankLines(LineReader& reader);

@@ -23,6 +23,13 @@ inline bool IsBlankOrComment(std::string_view line) {
   return first == line.size() || line[first] == ';';
 }
 
+/// The text without the spaces (byte 32) at its start and its end.
+inline std::string_view TrimSpaces(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 /// Deletes every space (byte 32) in place; tabs and other bytes stay.
 template <std::size_t Capacity>
 void RemoveSpaces(FixedText<Capacity>& text) {

@@ -81,7 +81,9 @@ TEST(CompiledBase, IsNamedAfterTheSourceUpToItsFirstDot) {
       {"a.b.c", "a.bz"},
       {"..\\kb.txt", ".bz"},
       {"sub/kb.txt", "sub/kb.bz"},
-      {"sub.d/kb", "sub.bz"},
+      {"sub.d/kb", "sub.d/kb.bz"},
+      {"./sub.d/kb.v2.txt", "sub.d/kb.bz"},
+      {"sub.d/.kb", "sub.d/.bz"},
       {long77, long77 + ".b"},
   };
   for (const NameCase& c : cases) {

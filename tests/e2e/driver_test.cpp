@@ -43,12 +43,34 @@ TEST(Driver, CompilesOrNamesTheFirstBadLine) {
   }
 }
 
-TEST(Driver, ASourceWithLfLineEndsIsOneLine) {
-  TempDir dir;
-  WriteFile(dir / "kb.txt", "A\nB\n");
-  KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
-  EXPECT_EQ(run.output, "Neznamy znak ve jmenu vyrokuA\nB\n\r\nNa radku c.1 : A\nB\n\r\n");
-  EXPECT_EQ(run.status, 1);
+// Saved with LF line ends, each of the sources above gives the same
+// output and the same compiled base, byte for byte.
+TEST(Driver, ASourceWithLfLineEndsCompilesAsWithCrLf) {
+  const std::string sources[] = {
+      Crlf("<0,5>\nA := Is it raining?\nB\n\n  ; comment\nA & -B => A (3)\n(A, B)\n(B)\n"),
+      Crlf("<-10,10>\nA\nB\n  A & X => C (3)  ; why not\nX! => Y!\n"),
+      Crlf("A\n\t\n"),
+      Crlf("A\nB") + "\x1A" + Crlf("!!!\n"),
+      ";" + std::string(254, 'x') + Crlf("!!!\nA\n"),
+      Crlf("A\nB"),
+  };
+  for (const std::string& crlf : sources) {
+    SCOPED_TRACE(crlf);
+    std::string lf;
+    for (char c : crlf) {
+      if (c != '\r') lf += c;
+    }
+    TempDir crlfDir;
+    TempDir lfDir;
+    WriteFile(crlfDir / "kb.txt", crlf);
+    WriteFile(lfDir / "kb.txt", lf);
+    KbcRun crlfRun = RunKbc({{"kb.txt"}, "", crlfDir.Path()});
+    KbcRun lfRun = RunKbc({{"kb.txt"}, "", lfDir.Path()});
+    EXPECT_EQ(lfRun.output, crlfRun.output);
+    EXPECT_EQ(lfRun.errors, crlfRun.errors);
+    EXPECT_EQ(lfRun.status, crlfRun.status);
+    EXPECT_EQ(ReadFile(lfDir / "kb.bz"), ReadFile(crlfDir / "kb.bz"));
+  }
 }
 
 TEST(Driver, LineNumbersGoPastSixteenBits) {

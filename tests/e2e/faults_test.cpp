@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,44 @@ std::string LeftAfterFailure(const Route& route, IoOperation operation, int erro
   return kOlderBase;
 }
 
+// The note on standard error after the report: the file, what failed and
+// the system's reason.
+std::string FailureNote(const Route& route, IoOperation operation, int error) {
+  static const std::map<IoOperation, std::string> kWhat = {
+      {IoOperation::OpenSource, ": otevreni zdroje selhalo: "},
+      {IoOperation::ReadSource, ": cteni zdroje selhalo: "},
+      {IoOperation::CloseSource, ": zavreni zdroje selhalo: "},
+      {IoOperation::WritePrompt, ": zapis vyzvy selhal: "},
+      {IoOperation::ReadAnswer, ": cteni odpovedi selhalo: "},
+      {IoOperation::CreateBase, ": vytvoreni prelozene baze selhalo: "},
+      {IoOperation::WriteBase, ": zapis prelozene baze selhal: "},
+      {IoOperation::CloseBase, ": zavreni prelozene baze selhalo: "},
+      {IoOperation::RenameBase, ": ulozeni prelozene baze pod jejim jmenem selhalo: "},
+      {IoOperation::WriteMessage, ": zapis zpravy selhal: "},
+      {IoOperation::CopyAttributes, ": prevzeti atributu starsi baze selhalo: "},
+      {IoOperation::LockBase, ": zamceni prelozene baze selhalo: "},
+      {IoOperation::FlushBase, ": ulozeni prelozene baze na disk selhalo: "},
+  };
+  std::string file;
+  switch (operation) {
+    case IoOperation::WritePrompt:
+    case IoOperation::WriteMessage:
+      file = "Standardni vystup";
+      break;
+    case IoOperation::ReadAnswer:
+      file = "Standardni vstup";
+      break;
+    case IoOperation::OpenSource:
+    case IoOperation::ReadSource:
+    case IoOperation::CloseSource:
+      file = route.source != nullptr ? std::string("Soubor ") + route.source : "Standardni vstup";
+      break;
+    default:
+      file = std::string("Soubor ") + route.base;
+  }
+  return "Poznamka : " + file + kWhat.at(operation) + std::strerror(error == kShortWrite ? ENOSPC : error) + "\n";
+}
+
 TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
   const Route routes[] = {
       {"source named as the argument", {"kb.txt"}, "", "kb.txt", "kb.bz", ""},
@@ -214,6 +253,7 @@ TEST(IoFaults, EveryOperationFailingWithEveryErrorClass) {
           EXPECT_EQ(ReadFile(dir / route.base), kNewBase);
         } else {
           EXPECT_EQ(run.output, PrintedBefore(route, operation) + Report(fault.number, operation));
+          EXPECT_TRUE(run.errors.ends_with(FailureNote(route, operation, fault.error))) << run.errors;
           EXPECT_EQ(run.status, fault.number);
           EXPECT_EQ(ReadFile(dir / route.base), LeftAfterFailure(route, operation, fault.error));
         }

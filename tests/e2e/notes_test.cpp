@@ -20,6 +20,12 @@ const std::string kNote = "Poznamka : ";
 const std::string kLong77(77, 'n');
 const std::string kLongSource = "kb." + std::string(85, 't');  // read as its first 79 characters
 
+// The warning's located line on standard error, for the source `file`.
+std::string Located(const std::string& file) {
+  return file + ":1: warning: Varovani : Vyrok A neni v zadnem pravidle!\n";
+}
+std::string Note(const std::string& text) { return kNote + text + "\n"; }
+
 struct NoteCase {
   const char* id;
   std::vector<std::string> args;
@@ -29,35 +35,42 @@ struct NoteCase {
   std::string output;      // standard output
   std::string base;        // the name of the compiled base, in the work directory
   std::string baseText;    // its bytes
-  std::string note;        // the line on standard error, or "" for none
+  std::string errors;      // standard error
 };
 
 std::vector<NoteCase> Cases() {
-  const std::string lfSource = "A := Is it raining?\nB\n";
+  const std::string lfInLine = "A\r\n; B\nC\r\n";  // the comment takes C in
   return {
-      {"plain name: no note", {"kb.txt"}, "", "kb.txt", kSource, kWarning, "kb.bz", kBase, ""},
-      {"in a directory: no note", {"sub/kb.txt"}, "", "sub/kb.txt", kSource, kWarning, "sub/kb.bz", kBase, ""},
-      {"two dots in the file name: no note", {"kb.tar.gz"}, "", "kb.tar.gz", kSource, kWarning, "kb.bz", kBase, ""},
-      {"./ before the name", {"./kb.txt"}, "", "kb.txt", kSource, kWarning, ".bz", kBase,
-       "Prvni tecka jmena je v ceste nebo na zacatku jmena souboru; prelozena baze se zapise do souboru .bz"},
-      {"a dot in a directory", {"v1.2/kb.txt"}, "", "v1.2/kb.txt", kSource, kWarning, "v1.bz", kBase,
-       "Prvni tecka jmena je v ceste nebo na zacatku jmena souboru; prelozena baze se zapise do souboru v1.bz"},
+      {"plain name: no note", {"kb.txt"}, "", "kb.txt", kSource, kWarning, "kb.bz", kBase, Located("kb.txt")},
+      {"in a directory: no note", {"sub/kb.txt"}, "", "sub/kb.txt", kSource, kWarning, "sub/kb.bz", kBase,
+       Located("sub/kb.txt")},
+      {"two dots in the file name: no note", {"kb.tar.gz"}, "", "kb.tar.gz", kSource, kWarning, "kb.bz", kBase,
+       Located("kb.tar.gz")},
+      {"./ before the name: no note", {"./kb.txt"}, "", "kb.txt", kSource, kWarning, "kb.bz", kBase,
+       Located("./kb.txt")},
+      {"a dot in a directory: no note", {"v1.2/kb.txt"}, "", "v1.2/kb.txt", kSource, kWarning, "v1.2/kb.bz", kBase,
+       Located("v1.2/kb.txt")},
+      {"a file name that starts with a dot", {"sub/.kb"}, "", "sub/.kb", kSource, kWarning, "sub/.bz", kBase,
+       Note("Jmeno souboru zacina teckou; prelozena baze se zapise do souboru sub/.bz") + Located("sub/.kb")},
       {"further arguments", {"kb.txt", "b.kb", "c.kb"}, "", "kb.txt", kSource, kWarning, "kb.bz", kBase,
-       "Preklada se jen prvni argument; ostatni se prehlizeji: b.kb c.kb"},
+       Note("Preklada se jen prvni argument; ostatni se prehlizeji: b.kb c.kb") + Located("kb.txt")},
       {"a space inside the first argument", {"my kb.txt"}, "", "my", kSource, kWarning, "my.bz", kBase,
-       "Preklada se jen prvni argument; ostatni se prehlizeji: kb.txt"},
-      {"Unix line ends", {"kb.txt"}, "", "kb.txt", lfSource, kWarning, "kb.bz",
-       Crlf("\n\n\n\n\n 0 \nS\n 1 \n 0 \n 1 \n") + " Is it raining?\nB\n\r\n" + Crlf(" 0  0  0  0  0 \n 1 \n 0 \n"),
-       "Soubor kb.txt ma unixove konce radku (LF bez CR) a cte se jako jeden radek; preved ho prikazem unix2dos"},
-      {"Unix line ends on standard input", {}, "\r\n" + lfSource, "", "", kPrompt + kWarning, ".bz",
-       Crlf("\n\n\n\n\n 0 \nS\n 1 \n 0 \n 1 \n") + " Is it raining?\nB\n\r\n" + Crlf(" 0  0  0  0  0 \n 1 \n 0 \n"),
-       "Standardni vstup ma unixove konce radku (LF bez CR) a cte se jako jeden radek; preved ho prikazem unix2dos"},
-      {"an answer without CR LF", {}, "kb.txt", "kb.txt", kSource, kPrompt + kWarning, "kb.bz", kBase,
-       "Odpoved skoncila koncem vstupu bez CR LF; odpoved musi koncit znaky CR LF"},
+       Note("Preklada se jen prvni argument; ostatni se prehlizeji: kb.txt") + Located("my")},
+      {"an LF inside a line of a CR LF source", {"kb.txt"}, "", "kb.txt", lfInLine, kWarning, "kb.bz", kBase,
+       "kb.txt:2: note: Poznamka : Radek obsahuje LF bez CR; zdroj ma konce radku CR, takze LF je znakem radku, "
+       "ne jeho koncem\n" + Located("kb.txt")},
+      {"an LF inside a line on standard input", {}, "\r\n" + lfInLine, "", "", kPrompt + kWarning, ".bz", kBase,
+       "<stdin>:2: note: Poznamka : Radek obsahuje LF bez CR; zdroj ma konce radku CR, takze LF je znakem radku, "
+       "ne jeho koncem\n" + Located("<stdin>")},
+      {"an answer without a line end", {}, "kb.txt", "kb.txt", kSource, kPrompt + kWarning, "kb.bz", kBase,
+       Note("Odpoved skoncila koncem vstupu bez konce radku; odpoved ma koncit znakem LF nebo znaky CR LF") +
+           Located("kb.txt")},
       {"the output name cut", {kLong77}, "", kLong77, kSource, kWarning, kLong77 + ".b", kBase,
-       "Jmeno prelozene baze je delsi nez 79 znaku; zapise se do souboru " + kLong77 + ".b"},
+       Note("Jmeno prelozene baze je delsi nez 79 znaku; zapise se do souboru " + kLong77 + ".b") +
+           Located(kLong77)},
       {"the source name cut", {kLongSource}, "", kLongSource.substr(0, 79), kSource, kWarning, "kb.bz", kBase,
-       "Jmeno zdrojoveho souboru je delsi nez 79 znaku; cte se soubor " + kLongSource.substr(0, 79)},
+       Note("Jmeno zdrojoveho souboru je delsi nez 79 znaku; cte se soubor " + kLongSource.substr(0, 79)) +
+           Located(kLongSource.substr(0, 79))},
   };
 }
 
@@ -80,7 +93,7 @@ TEST(Notes, SayWhatWentWrongAndChangeNothingElse) {
       EXPECT_EQ(run.output, c.output);
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(ReadFile(dir / c.base), c.baseText);
-      EXPECT_EQ(run.errors, closed || c.note.empty() ? "" : kNote + c.note + "\r\n");
+      EXPECT_EQ(run.errors, closed ? "" : c.errors);
     }
   }
 }
@@ -104,7 +117,7 @@ TEST(Options, OnlyTheWholeFirstArgumentIsAnOption) {
   KbcRun run = RunKbc({{"./--help"}, "", dir.Path()});
   EXPECT_EQ(run.output, kWarning);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(ReadFile(dir / ".bz"), kBase);
+  EXPECT_EQ(ReadFile(dir / "--help.bz"), kBase);
   // Anything else that starts with a dash names a source too.
   run = RunKbc({{"-h"}, "", dir.Path()});
   EXPECT_EQ(run.output, Crlf("Runtime error 002 at 0000:1A10.\n"));

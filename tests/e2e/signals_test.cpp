@@ -310,8 +310,10 @@ TEST(Signals, CtrlCAfterAWarningAtATerminal) {
     session.Type(std::string(line) + "\r");
     screen += std::string(line) + "\r\n";
   }
-  // The terminal turns the LF of the warning's CR LF into CR LF again.
+  // The terminal turns the LF of the warning's CR LF into CR LF again, and
+  // the LF of its located line on standard error too.
   screen += "Varovani : Vyrok A byl prerazen do jine skupiny!\r\r\n";
+  screen += "<stdin>:3: warning: Varovani : Vyrok A byl prerazen do jine skupiny!\r\n";
   ASSERT_EQ(session.ShownUntil(screen), screen);
   session.Type("\x03");
 

@@ -134,6 +134,7 @@ run("${CMAKE_COMMAND}" -DKBC=${root}/usr/bin/kbc -DSOURCE=${examples}/diagnosis.
 run("${CMAKE_COMMAND}" -DKBC=${root}/usr/bin/kbc -DSOURCE=${examples}/mistake.kb
     -DWORK_DIR=${WORK_DIR}/mistake -DEXPECTED_STATUS=1
     -DEXPECTED_OUT=${examples}/mistake.out.expected
+    -DEXPECTED_ERR=${examples}/mistake.err.expected
     -P "${CMAKE_CURRENT_LIST_DIR}/run_example.cmake")
 # The unpacked kbc-show takes the example's compiled base as a good one.
 run("${root}/usr/bin/kbc-show" --check "${examples}/diagnosis.bz.expected")

@@ -8,8 +8,18 @@ cmake_policy(VERSION 3.25)
 set(kbc_installed_files
   bin/kbc
   bin/kbc-show
+  bin/kbc-lsp
   share/man/man1/kbc.1.gz
   share/man/man1/kbc-show.1.gz
+  share/man/man1/kbc-lsp.1.gz
+  share/vim/vimfiles/ftdetect/kb.vim
+  share/vim/vimfiles/ftplugin/kb.vim
+  share/vim/vimfiles/syntax/kb.vim
+  share/nvim/site/ftdetect/kb.vim
+  share/nvim/site/ftplugin/kb.vim
+  share/nvim/site/syntax/kb.vim
+  share/emacs/site-lisp/kbc/kb-mode.el
+  share/doc/kbc/editors/nvim/kbc-lsp.lua
   share/doc/kbc/copyright
   share/doc/kbc/changelog.gz
   share/doc/kbc/docs/language.md
@@ -17,12 +27,15 @@ set(kbc_installed_files
   share/doc/kbc/docs/kbc-show.md
   share/doc/kbc/docs/diagnosis-network.svg
   share/doc/kbc/docs/engine-network.svg
+  share/doc/kbc/docs/editors.md
+  share/doc/kbc/docs/editors-nvim.svg
   share/doc/kbc/examples/README.md
   share/doc/kbc/examples/diagnosis.kb
   share/doc/kbc/examples/diagnosis.bz.expected
   share/doc/kbc/examples/diagnosis.out.expected
   share/doc/kbc/examples/mistake.kb
-  share/doc/kbc/examples/mistake.out.expected)
+  share/doc/kbc/examples/mistake.out.expected
+  share/doc/kbc/examples/mistake.err.expected)
 # The installed copies of repository files, as PREFIX-RELATIVE=REPOSITORY-RELATIVE.
 set(kbc_installed_copies
   share/doc/kbc/copyright=cmake/debian/copyright
@@ -31,16 +44,28 @@ set(kbc_installed_copies
   share/doc/kbc/docs/kbc-show.md=docs/kbc-show.md
   share/doc/kbc/docs/diagnosis-network.svg=docs/diagnosis-network.svg
   share/doc/kbc/docs/engine-network.svg=docs/engine-network.svg
+  share/doc/kbc/docs/editors.md=docs/editors.md
+  share/doc/kbc/docs/editors-nvim.svg=docs/editors-nvim.svg
+  share/vim/vimfiles/ftdetect/kb.vim=editors/vim/ftdetect/kb.vim
+  share/vim/vimfiles/ftplugin/kb.vim=editors/vim/ftplugin/kb.vim
+  share/vim/vimfiles/syntax/kb.vim=editors/vim/syntax/kb.vim
+  share/nvim/site/ftdetect/kb.vim=editors/vim/ftdetect/kb.vim
+  share/nvim/site/ftplugin/kb.vim=editors/vim/ftplugin/kb.vim
+  share/nvim/site/syntax/kb.vim=editors/vim/syntax/kb.vim
+  share/emacs/site-lisp/kbc/kb-mode.el=editors/emacs/kb-mode.el
+  share/doc/kbc/editors/nvim/kbc-lsp.lua=editors/nvim/kbc-lsp.lua
   share/doc/kbc/examples/README.md=examples/README.md
   share/doc/kbc/examples/diagnosis.kb=examples/diagnosis.kb
   share/doc/kbc/examples/diagnosis.bz.expected=examples/diagnosis.bz.expected
   share/doc/kbc/examples/diagnosis.out.expected=examples/diagnosis.out.expected
   share/doc/kbc/examples/mistake.kb=examples/mistake.kb
-  share/doc/kbc/examples/mistake.out.expected=examples/mistake.out.expected)
+  share/doc/kbc/examples/mistake.out.expected=examples/mistake.out.expected
+  share/doc/kbc/examples/mistake.err.expected=examples/mistake.err.expected)
 # The compressed ones, the same way.
 set(kbc_installed_gzipped
   share/man/man1/kbc.1.gz=docs/kbc.1
   share/man/man1/kbc-show.1.gz=docs/kbc-show.1
+  share/man/man1/kbc-lsp.1.gz=docs/kbc-lsp.1
   share/doc/kbc/changelog.gz=cmake/debian/changelog)
 
 # The files under PREFIX are exactly EXPECTED (relative paths), and the
@@ -117,7 +142,7 @@ function(kbc_check_man_page man page kbc_failures)
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0 OR NOT errors STREQUAL "")
     string(APPEND ${kbc_failures} "man -l ${page} (${status}):\n${errors}\n")
-  elseif(NOT output MATCHES "NAME\n +kbc(-show)? ")
+  elseif(NOT output MATCHES "NAME\n +kbc(-show|-lsp)? ")
     string(APPEND ${kbc_failures} "man -l ${page} gives no NAME section:\n${output}\n")
   endif()
   set(${kbc_failures} "${${kbc_failures}}" PARENT_SCOPE)
@@ -235,7 +260,7 @@ function(kbc_check_installation root prefix source_dir gzip man version expected
   if(NOT man)
     message(STATUS "man (man-db) not found: the installed man pages are not formatted")
   else()
-    foreach(page kbc kbc-show)
+    foreach(page kbc kbc-show kbc-lsp)
       if(EXISTS "${prefix}/share/man/man1/${page}.1.gz")
         kbc_check_man_page("${man}" "${prefix}/share/man/man1/${page}.1.gz" found)
       endif()

@@ -3,11 +3,12 @@
 #
 #   cmake -DKBC=path/to/kbc -DSOURCE=examples/NAME.kb -DWORK_DIR=dir
 #         -DEXPECTED_STATUS=N -DEXPECTED_OUT=file [-DEXPECTED_BZ=file]
-#         -P run_example.cmake
+#         [-DEXPECTED_ERR=file] -P run_example.cmake
 #
 # The source is copied into a fresh WORK_DIR and compiled there by its bare
 # name, so the compiled base lands in WORK_DIR. Without EXPECTED_BZ no
-# compiled base may be written. Either way no temporary file may be left.
+# compiled base may be written; without EXPECTED_ERR nothing may go to
+# standard error. Either way no temporary file may be left.
 foreach(variable KBC SOURCE WORK_DIR EXPECTED_STATUS EXPECTED_OUT)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "run_example.cmake: ${variable} is not set")
@@ -39,9 +40,19 @@ if(differs)
   file(READ "${WORK_DIR}/stdout" got)
   string(APPEND failures "standard output differs from ${EXPECTED_OUT}; got:\n${got}\n")
 endif()
-file(SIZE "${WORK_DIR}/stderr" stderr_size)
-if(NOT stderr_size EQUAL 0)
-  string(APPEND failures "kbc wrote to standard error\n")
+if(DEFINED EXPECTED_ERR)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+                          "${WORK_DIR}/stderr" "${EXPECTED_ERR}"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    file(READ "${WORK_DIR}/stderr" got)
+    string(APPEND failures "standard error differs from ${EXPECTED_ERR}; got:\n${got}\n")
+  endif()
+else()
+  file(SIZE "${WORK_DIR}/stderr" stderr_size)
+  if(NOT stderr_size EQUAL 0)
+    string(APPEND failures "kbc wrote to standard error\n")
+  endif()
 endif()
 
 set(base "${WORK_DIR}/${base_name}.bz")

@@ -126,14 +126,16 @@ TEST(KbcShow, RefusesACommandLineWithTheUsageOnStandardError) {
       {"no legend without --dot", {"--check", "--no-legend", "kb.bz"},
        "kbc-show: volby --goal a --no-legend plati jen s --dot"},
   };
+  // Standard error ends its lines with LF, as Linux tools do.
   std::string usage = Usage();
   ASSERT_FALSE(usage.empty());
+  for (std::size_t at; (at = usage.find("\r\n")) != std::string::npos;) usage.erase(at, 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     TempDir dir;  // no kb.bz: nothing is read
     KbcRun run = RunShow(c.args, dir.Path());
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, std::string(c.fault) + "\r\n" + usage);
+    EXPECT_EQ(run.errors, std::string(c.fault) + "\n" + usage);
     EXPECT_EQ(run.status, 64);
   }
 }
@@ -158,7 +160,7 @@ TEST(KbcShow, DrawsOneGoalByItsNumberOrName) {
     SCOPED_TRACE(missing);
     KbcRun run = RunShow({"--dot", "--goal", missing, "kb.bz"}, dir.Path());
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, std::string("kbc-show: baze nema vyrok ") + missing + "\r\n");
+    EXPECT_EQ(run.errors, std::string("kbc-show: baze nema vyrok ") + missing + "\n");
     EXPECT_EQ(run.status, 64);
   }
 }

@@ -2,22 +2,22 @@
 
 #include "driver/driver.h"
 
-namespace {
-
-void KeepMessage(void* context, MessageKind, std::uint64_t, std::initializer_list<std::string_view> pieces) {
-  std::string& messages = *static_cast<std::string*>(context);
-  for (std::string_view piece : pieces) messages += piece;
-  messages += '\n';
+void CompilerSandbox::Keep(void* context, MessageKind kind, std::uint64_t line,
+                           std::initializer_list<std::string_view> pieces) {
+  CompilerSandbox& sandbox = *static_cast<CompilerSandbox*>(context);
+  std::string text;
+  for (std::string_view piece : pieces) text += piece;
+  static constexpr const char* kKinds[] = {"error", "warning", "note"};
+  sandbox.located_ += "kb.txt:" + std::to_string(line) + ": " + kKinds[static_cast<int>(kind)] + ": " + text + "\n";
+  if (kind != MessageKind::Note) sandbox.console_ += text + "\n";
 }
-
-}  // namespace
 
 CompilerSandbox::CompilerSandbox() { Reset(); }
 
 void CompilerSandbox::Reset() {
   base = KnowledgeBase{};
   state = CompileState{};
-  state.messages = {KeepMessage, &messages_};
+  state.messages = {Keep, this};
 }
 
 std::string CompilerSandbox::Compile(std::string_view lines) {

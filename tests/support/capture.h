@@ -1,5 +1,5 @@
 // In-process test support: a fresh knowledge base and compilation whose
-// messages are kept in a string.
+// messages are kept in strings.
 #pragma once
 
 #include <string>
@@ -15,16 +15,23 @@ class CompilerSandbox {
   CompilerSandbox& operator=(const CompilerSandbox&) = delete;
 
   /// Compiles each line (separated by '\n' here, for readability) and
-  /// returns the messages so far, one line each, ended by '\n'.
+  /// returns the console's messages so far.
   std::string Compile(std::string_view lines);
   /// Starts again from an empty base and compilation; the messages stay.
   void Reset();
-  /// The messages so far, one line each, ended by '\n'.
-  std::string Console() const { return messages_; }
+  /// The errors and warnings so far, as standard output has them, one
+  /// line each, ended by '\n'.
+  std::string Console() const { return console_; }
+  /// Every message so far located as on standard error, the file named
+  /// "kb.txt": "kb.txt:LINE: KIND: MESSAGE\n".
+  std::string Errors() const { return located_; }
 
   KnowledgeBase base;
   CompileState state;
 
  private:
-  std::string messages_;
+  static void Keep(void* context, MessageKind kind, std::uint64_t line, std::initializer_list<std::string_view> pieces);
+
+  std::string console_;
+  std::string located_;
 };

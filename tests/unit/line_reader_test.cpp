@@ -25,19 +25,27 @@ ssize_t LimitedRead(IoOperation operation, int fd, void* buffer, std::size_t siz
 // the bytes of the source read before, past what the next one fills.
 LineReader reader;
 
+// The number of the line that LineHeldLf told of in the last reading, or
+// 0; a second one told of is kept as a wrong line number.
+std::uint64_t lfLine = 0;
+
 // Reads all of `bytes` line by line. With `skipBlank` the blank and
 // comment lines are skipped where they lie, as the compiler skips them,
 // and only the lines it compiles are kept, each after its line number.
-std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limit, bool lfEndsLine = false,
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limit, bool atTerminal = false,
                                       bool skipBlank = false) {
   TempDir dir;
   WriteFile(dir / "source", bytes);
   readLimit = limit;
   ioBackend.read = LimitedRead;
   StartReading(reader, open((dir / "source").c_str(), O_RDONLY), IoOperation::ReadSource);
-  reader.lfEndsLine = lfEndsLine;
+  if (atTerminal) {
+    reader.atTerminal = true;
+    ReadOnAsSource(reader);
+  }
   std::vector<std::string> lines;
   std::uint64_t number = 0;
+  lfLine = 0;
   Text line;
   while (!AtSourceEnd(reader)) {
     if (std::uint64_t skipped = skipBlank ? SkipBlankLines(reader) : 0) {
@@ -46,6 +54,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limi
     }
     ++number;
     ReadLine(reader, line);
+    if (LineHeldLf(reader)) lfLine = lfLine == 0 ? number : ~std::uint64_t{0};
     if (!skipBlank) {
       lines.emplace_back(line.View());
     } else if (!IsBlankOrComment(line)) {  // as the compiler still ignores it
@@ -75,14 +84,16 @@ struct ReaderCase {
   std::vector<std::string> lines;
 };
 
-TEST(LineReader, FollowsTheLineRules) {
+// A source whose first line ends with a CR.
+TEST(LineReader, FollowsTheCrLineRules) {
   const std::string line255(255, 'a');
   const ReaderCase cases[] = {
       {"empty source", "", {}},
       {"CR LF ends lines", "A\r\nB\r\n", {"A", "B"}},
       {"CR alone ends a line", "A\rB\r", {"A", "B"}},
       {"last line needs no end", "A\r\nB", {"A", "B"}},
-      {"lone LF is a character", "A\nB\r\nC", {"A\nB", "C"}},
+      {"lone LF is a character", "X\r\nA\nB\r\nC", {"X", "A\nB", "C"}},
+      {"lone LF at the end", "X\r\nA\n", {"X", "A\n"}},
       {"LF after CR LF is a character", "A\r\n\nB", {"A", "\nB"}},
       {"CR CR LF has an empty line between", "A\r\r\nB", {"A", "", "B"}},
       {"blank lines", "\r\n\r\nA", {"", "", "A"}},
@@ -91,7 +102,7 @@ TEST(LineReader, FollowsTheLineRules) {
       {"Ctrl-Z inside a line ends it and the source", "A\r\nB\x1A" "C\r\nD", {"A", "B"}},
       {"Ctrl-Z at a line start ends the source", "A\r\n\x1A" "B", {"A"}},
       {"Ctrl-Z in the skipped rest ends the source", line255 + "x\x1A" "y\r\nB", {line255}},
-      {"LF-only source is one cut line", "A\nB\nC\n", {"A\nB\nC\n"}},
+      {"the first line cut at 255 ends at a CR", line255 + "xyz\r\nA\nB", {line255, "A\nB"}},
   };
   for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
     for (const ReaderCase& c : cases) {
@@ -101,11 +112,113 @@ TEST(LineReader, FollowsTheLineRules) {
   }
 }
 
+// A source whose first line ends with an LF, and a terminal.
+TEST(LineReader, FollowsTheUnixLineRules) {
+  const std::string line255(255, 'a');
+  const ReaderCase cases[] = {
+      {"LF ends lines", "A\nB\n", {"A", "B"}},
+      {"CR LF and a lone CR end lines too", "A\nB\r\nC\rD", {"A", "B", "C", "D"}},
+      {"LF CR gives an empty line", "A\n\rB", {"A", "", "B"}},
+      {"CR CR LF gives an empty line", "A\nB\r\r\nC", {"A", "B", "", "C"}},
+      {"an empty first line", "\nA\r\nB", {"", "A", "B"}},
+      {"last line needs no end", "A\nB", {"A", "B"}},
+      {"cut at 255, rest skipped", line255 + "xyz\nB\n", {line255, "B"}},
+      {"the first line cut at 255 ends at an LF", line255 + "x\ny\rB", {line255, "y", "B"}},
+      {"Ctrl-Z inside a line ends it and the source", "A\nB\x1A" "C\nD", {"A", "B"}},
+      {"no line end at all", "A B", {"A B"}},
+  };
+  for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+    for (const ReaderCase& c : cases) {
+      SCOPED_TRACE(std::string(c.id) + ", read limit " + std::to_string(limit));
+      EXPECT_EQ(ReadAllLines(c.bytes, limit), c.lines);
+      EXPECT_EQ(lfLine, 0u);
+    }
+  }
+}
+
+struct LfCase {
+  const char* id;
+  std::string bytes;
+  std::uint64_t lfLine;  // the line told of, or 0
+};
+
+// With CR line ends, the first line that holds an LF is told of once, by
+// its number, wherever the LF lies in it, and a comment line too.
+TEST(LineReader, TellsOfTheFirstLineThatHoldsAnLf) {
+  const LfCase cases[] = {
+      {"none", "A\r\nB\r\n\r\n", 0},
+      {"in the middle", "A\r\nB\r\nC\nD\r\nE\nF\r\n", 3},
+      {"at the end", "A\r\nB\r\nC\n", 3},
+      {"in a comment line", "A\r\n; note\nB => C\r\n", 2},
+      {"in a blank line", "A\r\n   \n\r\n", 2},
+      {"an LF alone after CR LF", "A\r\n\nB\r\n", 2},
+      {"in the rest past 255", "A\r\n;" + std::string(300, 'x') + "\nB\r\n", 2},
+      {"with LF line ends there is none", "A\nB\r\nC\n", 0},
+  };
+  for (bool skipBlank : {false, true}) {
+    for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+      for (const LfCase& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + ", read limit " + std::to_string(limit) +
+                     (skipBlank ? ", skipping blank lines" : ""));
+        ReadAllLines(c.bytes, limit, false, skipBlank);
+        EXPECT_EQ(lfLine, c.lfLine);
+      }
+    }
+  }
+}
+
+// Reads `bytes` from memory; each line comes after the offset in the
+// input at which it starts.
+std::vector<std::string> ReadMemoryLines(const std::string& bytes) {
+  StartReadingMemory(reader, bytes);
+  std::vector<std::string> lines;
+  Text line;
+  while (!AtSourceEnd(reader)) {
+    std::uint64_t start = InputOffset(reader);
+    ReadLine(reader, line);
+    lines.push_back(std::to_string(start) + ":" + std::string(line.View()));
+  }
+  return lines;
+}
+
+TEST(LineReader, ReadsMemoryLikeAFileAndTellsWhereEachLineStarts) {
+  const std::string line255(255, 'a');
+  const ReaderCase cases[] = {
+      {"empty source", "", {}},
+      {"CR LF, the LF skipped", "A\r\nB\r\n", {"0:A", "3:B"}},
+      {"CR alone", "A\rB", {"0:A", "2:B"}},
+      {"lone LF after a CR first line is a character", "A\r\nB\nC\r\nD", {"0:A", "3:B\nC", "8:D"}},
+      {"LF first line: Unix lines", "A\nB\r\nC", {"0:A", "2:B", "5:C"}},
+      {"CR CR LF", "A\r\r\nB", {"0:A", "2:", "4:B"}},
+      {"rest past 255 skipped", line255 + "xyz\r\nB", {"0:" + line255, "260:B"}},
+      {"Ctrl-Z ends the source", "A\r\nB\x1A" "C\r\nD", {"0:A", "3:B"}},
+  };
+  for (const ReaderCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(ReadMemoryLines(c.bytes), c.lines);
+  }
+  // Across buffer fills, and the same lines as from a file.
+  std::string large;
+  while (large.size() < 2 * LineReader::kBufferSize + 100) {
+    large += std::to_string(large.size());
+    large += "\r\n";
+  }
+  std::vector<std::string> fromMemory = ReadMemoryLines(large);
+  std::vector<std::string> fromFile = ReadAllLines(large, 0);
+  ASSERT_EQ(fromMemory.size(), fromFile.size());
+  for (std::size_t i = 0; i < fromFile.size(); ++i) {
+    const std::string& line = fromFile[i];
+    ASSERT_EQ(fromMemory[i], line + ":" + line);  // each line is its own offset
+  }
+}
+
 TEST(LineReader, SkipsALongLineAcrossManyBuffers) {
-  std::string bytes = ";" + std::string(3 * LineReader::kBufferSize + 17, 'x') + "\r\nB";
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) about "x" + string here.
+  std::string bytes(1, ';');
+  bytes.append(3 * LineReader::kBufferSize + 17, 'x').append("\r\nB");
   std::vector<std::string> lines = ReadAllLines(bytes, 0);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], ";" + std::string(254, 'x'));
+  EXPECT_EQ(lines[0], std::string(1, ';').append(254, 'x'));
   EXPECT_EQ(lines[1], "B");
 }
 
@@ -125,16 +238,29 @@ TEST(LineReader, SkipsExactlyTheBlankAndCommentLines) {
   }
   sources.push_back(std::string(LineReader::kBufferSize, '\r'));
   sources.push_back("; short\r\nB\r\n");  // read over the CRs above
+  // The same with Unix line ends: every CR LF an LF.
+  for (std::size_t i = 0, count = sources.size(); i < count; ++i) {
+    std::string lf;
+    for (std::size_t at = 0; at < sources[i].size(); ++at) {
+      if (sources[i].compare(at, 2, "\r\n") != 0) lf += sources[i][at];
+    }
+    sources.push_back(lf);
+  }
+  sources.push_back(std::string(LineReader::kBufferSize, '\n'));
+  sources.push_back("; short\nB\n");  // read over the LFs above
   for (std::size_t limit : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
       SCOPED_TRACE("source " + std::to_string(i) + ", read limit " + std::to_string(limit));
-      ASSERT_EQ(ReadAllLines(sources[i], limit, false, true), LinesToCompile(sources[i], limit));
+      std::vector<std::string> skipping = ReadAllLines(sources[i], limit, false, true);
+      std::uint64_t lfLineSkipping = lfLine;
+      ASSERT_EQ(skipping, LinesToCompile(sources[i], limit));
+      ASSERT_EQ(lfLineSkipping, lfLine);
     }
   }
 }
 
 TEST(LineReader, AtATerminalLfEndsALineToo) {
-  EXPECT_EQ(ReadAllLines("A\nB\r\nC\rD", 0, true), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(ReadAllLines("A\r\nB\nC\rD", 0, true), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
 }  // namespace

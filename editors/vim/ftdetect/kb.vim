@@ -1,0 +1,2 @@
+" Knowledge-base sources of kbc.
+autocmd BufRead,BufNewFile *.kb setfiletype kb

@@ -1,0 +1,101 @@
+// What the compiler makes of one document held in memory: its error, its
+// warnings, and where every statement, name, rule and group stands. This
+// unit alone knows the compiler's tables; the rest of the server works on
+// the plain record it returns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Bytes [begin, end) of the document.
+struct ByteRange {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+/// One line as the compiler reads it: its number, counted as the compiler
+/// counts lines, and the bytes it keeps (at most 255).
+struct SourceLine {
+  std::uint64_t number = 0;
+  ByteRange bytes;
+};
+
+enum class NameRole : std::uint8_t { Premise, Context, Conclusion, Member };
+
+struct AnalyzedStatement {
+  SourceLine line;          // the declaration
+  ByteRange name;           // the name as written, without the spaces around it
+  std::string normalName;   // spaces removed, upper case, not cut
+  std::string storedName;   // the 10 characters the base keeps
+  std::string text;         // the display text
+  std::int16_t lowerBound = 0;
+  std::int16_t upperBound = 0;
+  bool numeric = false;
+  bool isGoal = false;      // as the compilation left it
+  std::int16_t group = 0;
+};
+
+/// A name in a rule or group line.
+struct NameOccurrence {
+  SourceLine line;
+  ByteRange name;           // without the spaces around it
+  NameRole role = NameRole::Premise;
+  bool negated = false;
+  int statement = 0;        // 1-based; 0 when it resolved to none
+  std::string normalName;   // for a resolved name
+};
+
+struct AnalyzedRule {
+  SourceLine line;
+  int number = 0;
+  int conclusion = 0;
+};
+
+struct AnalyzedGroup {
+  SourceLine line;
+  int number = 0;           // > 0 plain, < 0 numeric
+  std::vector<int> members;
+};
+
+/// A message of the compiler: the error's lines, or one warning.
+struct CompilerMessage {
+  SourceLine line;          // line 0 for a warning about the whole base
+  std::string text;         // one line, or the error's lines joined by '\n'
+  ByteRange range;          // the offending piece where known, else the line's bytes
+};
+
+/// A line cut to 255 characters: what is cut.
+struct CutLine {
+  SourceLine line;
+  ByteRange cut;
+};
+
+struct DocumentAnalysis {
+  bool failed = false;      // an error stopped the compilation
+  CompilerMessage error;    // when failed
+  std::vector<CompilerMessage> warnings;
+  std::vector<AnalyzedStatement> statements;  // statement i at index i - 1
+  std::vector<NameOccurrence> occurrences;    // in document order
+  std::vector<AnalyzedRule> rules;
+  std::vector<AnalyzedGroup> groups;
+  bool hasWeightRange = false;
+  SourceLine weightRangeLine;
+  int maxWeight = 0;
+  /// A declaration refused because its name, cut to 10 characters, was
+  /// taken: its name and normal form (range empty when there is none).
+  ByteRange refusedName;
+  std::string refusedNormalName;
+  std::vector<CutLine> cutLines;  // lines the compiler read, longer than 255, not blank
+};
+
+/// The normal form of a name by the compiler's rules (spaces dropped,
+/// letters upper-cased, not cut), or "" when it holds a byte that no name
+/// may hold.
+std::string NormalName(std::string_view name);
+
+/// Compiles `bytes` as a source, in memory and without output of any
+/// kind, and says what the compiler found.
+DocumentAnalysis AnalyzeDocument(std::string_view bytes);

@@ -1,0 +1,100 @@
+// Diagnostics: the compiler's error and warnings where kbc puts them, and
+// hints about the traps of the language that the compiler passes over in
+// silence: names that agree in their first 10 characters, lines cut to
+// 255, and an LF that ends no line.
+#include <algorithm>
+#include <string>
+
+#include "lsp/features.h"
+#include "lsp/server_messages.h"
+
+namespace {
+
+constexpr int kError = 1;
+constexpr int kWarning = 2;
+constexpr int kHint = 4;
+// A file of LFs would otherwise give a hint for every line of it.
+constexpr std::size_t kMostLfHints = 100;
+// How much of a cut line's rest a hint shows.
+constexpr std::size_t kCutShown = 60;
+
+Json DiagnosticJson(const OpenDocument& document, ByteRange range, int severity, const std::string& message) {
+  return {{"range", RangeJson(document, range)}, {"severity", severity}, {"source", "kbc"}, {"message", message}};
+}
+
+std::string LineText(const OpenDocument& document, const SourceLine& line) {
+  return std::to_string(EditorLineNumber(document, line.bytes.begin));
+}
+
+void AddCutNameHints(const OpenDocument& document, std::vector<Hint>& hints) {
+  const DocumentAnalysis& analysis = document.analysis;
+  for (const NameOccurrence& o : analysis.occurrences) {
+    if (o.statement == 0) continue;
+    const AnalyzedStatement& s = analysis.statements[o.statement - 1];
+    if (o.normalName == s.normalName) continue;
+    hints.push_back({o.name, lsp_msg::Fill(lsp_msg::kSameAfterCut, {BytesOf(document, o.name), s.storedName,
+                                                                    BytesOf(document, s.name), LineText(document, s.line)})});
+  }
+  if (analysis.refusedNormalName.empty()) return;
+  std::string key = analysis.refusedNormalName.substr(0, 10);
+  for (const AnalyzedStatement& s : analysis.statements) {
+    if (s.storedName == key && s.normalName != analysis.refusedNormalName) {
+      hints.push_back({analysis.refusedName,
+                       lsp_msg::Fill(lsp_msg::kClashAfterCut, {BytesOf(document, analysis.refusedName), key,
+                                                               BytesOf(document, s.name), LineText(document, s.line)})});
+    }
+  }
+}
+
+void AddCutLineHints(const OpenDocument& document, std::vector<Hint>& hints) {
+  for (const CutLine& cut : document.analysis.cutLines) {
+    std::string shown(BytesOf(document, cut.cut).substr(0, kCutShown));
+    if (cut.cut.end - cut.cut.begin > kCutShown) shown += "...";
+    hints.push_back({cut.cut, lsp_msg::Fill(lsp_msg::kLineCut, {shown})});
+  }
+}
+
+void AddLfHints(const OpenDocument& document, std::vector<Hint>& hints) {
+  std::vector<std::size_t> lfs = LfsWithoutCr(document.text);
+  for (std::size_t i = 0; i < lfs.size() && i < kMostLfHints; ++i) {
+    hints.push_back({{lfs[i], lfs[i] + 1}, std::string(lsp_msg::kLfWithoutCr), true});
+  }
+  if (lfs.size() > kMostLfHints) {
+    hints.back().text += lsp_msg::Fill(lsp_msg::kMoreLfWithoutCr, {std::to_string(lfs.size() - kMostLfHints)});
+  }
+}
+
+}  // namespace
+
+// Only a source whose first line ends with a CR reads its lines by CRs; in
+// it, an LF without a CR before it is a character of the line.
+std::vector<std::size_t> LfsWithoutCr(std::string_view text) {
+  std::vector<std::size_t> lfs;
+  std::size_t first = text.find_first_of("\r\n");
+  if (first == std::string_view::npos || text[first] != '\r') return lfs;
+  for (std::size_t at = text.find('\n', first); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    if (text[at - 1] != '\r') lfs.push_back(at);
+  }
+  return lfs;
+}
+
+std::vector<Hint> Hints(const OpenDocument& document) {
+  std::vector<Hint> hints;
+  AddCutNameHints(document, hints);
+  AddCutLineHints(document, hints);
+  AddLfHints(document, hints);
+  return hints;
+}
+
+Json Diagnostics(const OpenDocument& document) {
+  const DocumentAnalysis& analysis = document.analysis;
+  Json diagnostics = Json::array();
+  if (analysis.failed) {
+    diagnostics.push_back(DiagnosticJson(document, analysis.error.range, kError, analysis.error.text));
+  }
+  for (const CompilerMessage& warning : analysis.warnings) {
+    diagnostics.push_back(DiagnosticJson(document, warning.range, kWarning, warning.text));
+  }
+  for (const Hint& hint : Hints(document)) diagnostics.push_back(DiagnosticJson(document, hint.range, kHint, hint.text));
+  return diagnostics;
+}

@@ -1,0 +1,41 @@
+// The answers of the server, each from an open document and the request's
+// parameters, already checked for their shape. Each returns the result of
+// the request as the protocol defines it.
+#pragma once
+
+#include <string>
+
+#include "lsp/document.h"
+
+/// The diagnostics of the document: the compiler's error and warnings,
+/// then the hints no compiler message gives. The same text gives the
+/// same diagnostics every time.
+Json Diagnostics(const OpenDocument& document);
+
+/// The hints alone, with the byte range each stands on.
+struct Hint {
+  ByteRange range;
+  std::string text;
+  bool lfWithoutCr = false;  // the LF of `range` ends no line for the compiler
+};
+std::vector<Hint> Hints(const OpenDocument& document);
+
+/// The offsets of the LFs without a CR before them, in a document whose
+/// first line ends with a CR (in any other, none).
+std::vector<std::size_t> LfsWithoutCr(std::string_view text);
+
+Json Hover(const OpenDocument& document, std::size_t offset);
+Json Definition(const OpenDocument& document, std::size_t offset);
+Json References(const OpenDocument& document, std::size_t offset, bool includeDeclaration);
+Json DocumentHighlight(const OpenDocument& document, std::size_t offset);
+Json DocumentSymbols(const OpenDocument& document);
+Json Completion(const OpenDocument& document, std::size_t offset);
+Json CodeActions(const OpenDocument& document, ByteRange range);
+
+/// A rename's answer: the workspace edit, or why it is refused.
+struct RenameAnswer {
+  bool refused = false;
+  std::string reason;
+  Json edit;
+};
+RenameAnswer Rename(const OpenDocument& document, std::size_t offset, std::string_view newName);

@@ -1,0 +1,66 @@
+// kbc-lsp: the language server of the knowledge-base language, over
+// standard input and output.
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "lsp/message_stream.h"
+#include "lsp/server.h"
+#include "system/io_layer.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Pouziti: kbc-lsp [--stdio]\n"
+    "Jazykovy server (Language Server Protocol) pro zdroje znalostnich bazi;\n"
+    "mluvi s editorem na standardnim vstupu a vystupu.\n";
+
+// Sends what the last message made; false when the client is gone.
+bool Flush(ServerState& state) {
+  for (const std::string& message : state.outbox) {
+    if (!WriteFrame(message)) return false;
+  }
+  state.outbox.clear();
+  return true;
+}
+
+int Serve() {
+  ServerState state;
+  MessageReader reader;
+  reader.fd = STDIN_FILENO;
+  std::string body;
+  std::string problem;
+  for (;;) {
+    FrameResult result = ReadFrame(reader, body, problem);
+    if (result == FrameResult::End) break;
+    if (result == FrameResult::Malformed) {
+      QueueFrameError(state, problem);
+    } else {
+      HandleMessage(state, body);
+    }
+    if (!Flush(state)) return 1;
+    if (state.exitRequested) break;
+  }
+  return ExitStatus(state);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument(argv[i]);
+    if (argument == "--stdio") continue;  // what editors pass; it is the only way anyway
+    if (argument == "--version") {
+      TryWriteToConsole(IoOperation::WriteMessage, "kbc-lsp " KBC_VERSION "\n");
+      return 0;
+    }
+    if (argument == "--help") {
+      TryWriteToConsole(IoOperation::WriteMessage, kUsage);
+      return 0;
+    }
+    TryWriteToStandardError(kUsage);
+    return 2;
+  }
+  return Serve();
+}

@@ -1,0 +1,29 @@
+// The protocol's frames over a descriptor: a header "Content-Length: N"
+// (other header fields are read and ignored), an empty line, N bytes of
+// JSON. Reads and writes go through the I/O layer's backend.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// The longest header and body a frame may have; a longer one is skipped
+/// unkept, so that memory stays bounded whatever comes in.
+inline constexpr std::size_t kLongestHeader = 8 * 1024;
+inline constexpr std::size_t kLongestBody = 256 * 1024 * 1024;
+
+struct MessageReader {
+  int fd = 0;
+  std::string pending;  // read and not yet taken
+  bool ended = false;   // the input ended, or a read failed
+};
+
+enum class FrameResult { Message, Malformed, End };
+
+/// Reads the next frame. Message: `body` holds it. Malformed: `problem`
+/// says what was wrong, and the reader has moved past it. End: the input
+/// is over (a frame cut off by the end is dropped).
+FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& problem);
+
+/// Writes one frame to standard output; false when the client is gone.
+bool WriteFrame(std::string_view body);

@@ -1,0 +1,101 @@
+#include "lsp/positions.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when the
+// byte there starts none (overlong forms and surrogates are not
+// well-formed).
+std::size_t SequenceLength(std::string_view bytes, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4                                   ? 4
+                                                                                        : 0;
+  if (length == 0 || at + length > bytes.size()) return 0;
+  unsigned char second = byte(1);
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (second < low || second > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!IsContinuation(byte(i))) return 0;
+  }
+  return length;
+}
+
+// One character at `at`: its bytes and its code units.
+struct Character {
+  std::size_t bytes;
+  std::size_t units;
+};
+
+Character CharacterAt(std::string_view bytes, std::size_t at, PositionEncoding encoding) {
+  std::size_t length = SequenceLength(bytes, at);
+  if (length == 0) return {1, 1};
+  if (encoding == PositionEncoding::Utf8) return {length, length};
+  return {length, length == 4 ? 2u : 1u};
+}
+
+}  // namespace
+
+LineIndex IndexLines(std::string_view document) {
+  LineIndex index;
+  index.size = document.size();
+  index.starts.push_back(0);
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    if (document[i] == kCr) {
+      if (i + 1 < document.size() && document[i + 1] == kLf) ++i;
+      index.starts.push_back(i + 1);
+    } else if (document[i] == kLf) {
+      index.starts.push_back(i + 1);
+    }
+  }
+  return index;
+}
+
+std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line) {
+  if (line + 1 >= index.starts.size()) return index.size;
+  std::size_t end = index.starts[line + 1] - 1;
+  if (document[end] == kLf && end > index.starts[line] && document[end - 1] == kCr) --end;
+  return end;
+}
+
+std::size_t LineOf(const LineIndex& index, std::size_t offset) {
+  auto after = std::upper_bound(index.starts.begin(), index.starts.end(), offset);
+  return static_cast<std::size_t>(after - index.starts.begin()) - 1;
+}
+
+Position PositionOf(std::string_view document, const LineIndex& index, std::size_t offset,
+                    PositionEncoding encoding) {
+  offset = std::min(offset, index.size);
+  std::size_t line = LineOf(index, offset);
+  std::size_t end = std::min(offset, LineContentEnd(document, index, line));
+  std::size_t units = 0;
+  for (std::size_t at = index.starts[line]; at < end;) {
+    Character c = CharacterAt(document, at, encoding);
+    at += c.bytes;
+    units += c.units;
+  }
+  return {line, units};
+}
+
+std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position position,
+                     PositionEncoding encoding) {
+  if (position.line >= index.starts.size()) return index.size;
+  std::size_t end = LineContentEnd(document, index, position.line);
+  std::size_t at = index.starts[position.line];
+  std::size_t units = 0;
+  while (at < end && units < position.character) {
+    Character c = CharacterAt(document, at, encoding);
+    at += c.bytes;
+    units += c.units;
+  }
+  return std::min(at, end);
+}

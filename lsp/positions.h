@@ -1,0 +1,40 @@
+// Positions as an editor counts them: lines ended by LF, CR LF or a lone
+// CR, and characters in UTF-16 code units (or UTF-8 bytes, where the
+// client asks for them). A document is bytes: a byte that is no part of
+// a well-formed UTF-8 sequence counts as one code unit.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+enum class PositionEncoding { Utf16, Utf8 };
+
+struct Position {
+  std::size_t line = 0;
+  std::size_t character = 0;
+};
+
+/// Where each of a document's editor lines starts.
+struct LineIndex {
+  std::vector<std::size_t> starts;  // never empty: line 0 starts at 0
+  std::size_t size = 0;             // the document's length
+};
+
+LineIndex IndexLines(std::string_view document);
+
+/// The offset where the editor line's characters end (its line end, if
+/// any, comes after it). A line past the last is the document's end.
+std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line);
+
+/// The editor line that holds the byte at `offset`.
+std::size_t LineOf(const LineIndex& index, std::size_t offset);
+
+/// The position of byte `offset`; inside a character, the position after it.
+Position PositionOf(std::string_view document, const LineIndex& index, std::size_t offset,
+                    PositionEncoding encoding);
+
+/// The offset of `position`, kept within its line; a line past the last
+/// is the document's end.
+std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position position,
+                     PositionEncoding encoding);

@@ -1,0 +1,336 @@
+// JSON-RPC over the messages of one client: requests get a result or an
+// error, notifications change the documents and publish their
+// diagnostics, and anything malformed gets the error the protocol names.
+#include "lsp/server.h"
+
+#include "lsp/features.h"
+
+namespace {
+
+// JSON-RPC and Language Server Protocol error codes.
+constexpr int kParseError = -32700;
+constexpr int kInvalidRequest = -32600;
+constexpr int kMethodNotFound = -32601;
+constexpr int kInvalidParams = -32602;
+constexpr int kInternalError = -32603;
+constexpr int kServerNotInitialized = -32002;
+constexpr int kRequestFailed = -32803;
+
+constexpr int kFullSync = 1;
+
+void Send(ServerState& state, const Json& message) {
+  // A document's bytes reach the answers, and they need not be UTF-8.
+  state.outbox.push_back(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void Respond(ServerState& state, const Json& id, Json result) {
+  Send(state, {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+void RespondError(ServerState& state, const Json& id, int code, std::string_view message) {
+  Send(state, {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+// --- Reading the parameters without ever throwing. ---
+
+const Json* Member(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+bool StringMember(const Json& object, const char* key, std::string& value) {
+  const Json* member = Member(object, key);
+  if (member == nullptr || !member->is_string()) return false;
+  value = member->get_ref<const std::string&>();
+  return true;
+}
+
+// A position's numbers are unsigned 32-bit integers.
+bool IndexMember(const Json& object, const char* key, std::size_t& value) {
+  const Json* member = Member(object, key);
+  if (member == nullptr || !member->is_number_integer()) return false;
+  if (member->is_number_unsigned()) {
+    value = member->get<std::uint64_t>();
+  } else {
+    std::int64_t number = member->get<std::int64_t>();
+    if (number < 0) return false;
+    value = static_cast<std::size_t>(number);
+  }
+  return value <= 0xFFFFFFFFu;
+}
+
+bool DocumentUri(const Json& params, std::string& uri) {
+  const Json* textDocument = Member(params, "textDocument");
+  return textDocument != nullptr && StringMember(*textDocument, "uri", uri);
+}
+
+bool PositionMember(const Json& object, const char* key, Position& position) {
+  const Json* member = Member(object, key);
+  return member != nullptr && IndexMember(*member, "line", position.line) &&
+         IndexMember(*member, "character", position.character);
+}
+
+// --- Documents. ---
+
+void PublishDiagnostics(ServerState& state, const OpenDocument& document, bool closed = false) {
+  Json params = {{"uri", document.uri}, {"diagnostics", closed ? Json::array() : Diagnostics(document)}};
+  if (!closed) params["version"] = document.version;
+  Send(state, {{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
+}
+
+void DidOpen(ServerState& state, const Json& params) {
+  const Json* item = Member(params, "textDocument");
+  OpenDocument document;
+  if (item == nullptr || !StringMember(*item, "uri", document.uri) || !StringMember(*item, "text", document.text)) {
+    return;
+  }
+  std::size_t version = 0;
+  if (IndexMember(*item, "version", version)) document.version = static_cast<std::int64_t>(version);
+  document.encoding = state.encoding;
+  Reanalyze(document);
+  OpenDocument& stored = state.documents[document.uri] = std::move(document);
+  PublishDiagnostics(state, stored);
+}
+
+// A change with a range replaces those characters; one without replaces
+// the whole text (the server asks for whole texts, but takes both).
+bool ApplyChange(OpenDocument& document, const Json& change) {
+  std::string text;
+  if (!StringMember(change, "text", text)) return false;
+  if (Member(change, "range") == nullptr) {
+    document.text = std::move(text);
+  } else {
+    Position start;
+    Position end;
+    const Json& range = *Member(change, "range");
+    if (!PositionMember(range, "start", start) || !PositionMember(range, "end", end)) return false;
+    LineIndex lines = IndexLines(document.text);
+    std::size_t from = OffsetOf(document.text, lines, start, document.encoding);
+    std::size_t to = std::max(from, OffsetOf(document.text, lines, end, document.encoding));
+    document.text.replace(from, to - from, text);
+  }
+  return true;
+}
+
+void DidChange(ServerState& state, const Json& params) {
+  std::string uri;
+  const Json* changes = Member(params, "contentChanges");
+  if (!DocumentUri(params, uri) || changes == nullptr || !changes->is_array()) return;
+  auto found = state.documents.find(uri);
+  if (found == state.documents.end()) return;
+  OpenDocument& document = found->second;
+  for (const Json& change : *changes) {
+    if (!ApplyChange(document, change)) break;
+  }
+  std::size_t version = 0;
+  if (IndexMember(*Member(params, "textDocument"), "version", version)) {
+    document.version = static_cast<std::int64_t>(version);
+  }
+  Reanalyze(document);
+  PublishDiagnostics(state, document);
+}
+
+void DidClose(ServerState& state, const Json& params) {
+  std::string uri;
+  if (!DocumentUri(params, uri)) return;
+  auto found = state.documents.find(uri);
+  if (found == state.documents.end()) return;
+  PublishDiagnostics(state, found->second, true);
+  state.documents.erase(found);
+}
+
+// --- Requests. ---
+
+Json Capabilities(const ServerState& state) {
+  return {{"positionEncoding", state.encoding == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
+          {"textDocumentSync", {{"openClose", true}, {"change", kFullSync}}},
+          {"hoverProvider", true},
+          {"definitionProvider", true},
+          {"referencesProvider", true},
+          {"documentHighlightProvider", true},
+          {"documentSymbolProvider", true},
+          {"completionProvider", {{"triggerCharacters", Json::array({"&", ":", ">", "(", ",", "-"})}}},
+          {"renameProvider", true},
+          {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}}};
+}
+
+// UTF-8 when the client offers it, else the protocol's default, UTF-16.
+PositionEncoding ChosenEncoding(const Json& params) {
+  const Json* capabilities = Member(params, "capabilities");
+  const Json* general = capabilities == nullptr ? nullptr : Member(*capabilities, "general");
+  const Json* offered = general == nullptr ? nullptr : Member(*general, "positionEncodings");
+  if (offered == nullptr || !offered->is_array()) return PositionEncoding::Utf16;
+  for (const Json& encoding : *offered) {
+    if (encoding.is_string() && encoding.get_ref<const std::string&>() == "utf-8") return PositionEncoding::Utf8;
+  }
+  return PositionEncoding::Utf16;
+}
+
+void Initialize(ServerState& state, const Json& id, const Json& params) {
+  if (state.initialized) {
+    RespondError(state, id, kInvalidRequest, "initialize was already requested");
+    return;
+  }
+  state.initialized = true;
+  state.encoding = ChosenEncoding(params);
+  Respond(state, id,
+          {{"capabilities", Capabilities(state)}, {"serverInfo", {{"name", "kbc-lsp"}, {"version", KBC_VERSION}}}});
+}
+
+// A request on a document: the document and the offset of its position.
+struct Target {
+  const OpenDocument* document = nullptr;
+  std::size_t offset = 0;
+};
+
+bool FindTarget(ServerState& state, const Json& params, bool withPosition, Target& target) {
+  std::string uri;
+  Position position;
+  if (!DocumentUri(params, uri) || (withPosition && !PositionMember(params, "position", position))) return false;
+  auto found = state.documents.find(uri);
+  if (found == state.documents.end()) return true;  // unknown: an empty answer
+  target.document = &found->second;
+  if (withPosition) target.offset = OffsetOf(found->second.text, found->second.lines, position, found->second.encoding);
+  return true;
+}
+
+bool IncludeDeclaration(const Json& params) {
+  const Json* context = Member(params, "context");
+  const Json* include = context == nullptr ? nullptr : Member(*context, "includeDeclaration");
+  return include != nullptr && include->is_boolean() && include->get<bool>();
+}
+
+void CodeActionRequest(ServerState& state, const Json& id, const Json& params) {
+  Target target;
+  Position start;
+  Position end;
+  const Json* range = Member(params, "range");
+  if (!FindTarget(state, params, false, target) || range == nullptr || !PositionMember(*range, "start", start) ||
+      !PositionMember(*range, "end", end)) {
+    RespondError(state, id, kInvalidParams, "textDocument and range expected");
+    return;
+  }
+  if (target.document == nullptr) return Respond(state, id, Json::array());
+  const OpenDocument& document = *target.document;
+  ByteRange bytes{OffsetOf(document.text, document.lines, start, document.encoding),
+                  OffsetOf(document.text, document.lines, end, document.encoding)};
+  Respond(state, id, CodeActions(document, bytes));
+}
+
+void RenameRequest(ServerState& state, const Json& id, const Json& params) {
+  Target target;
+  std::string newName;
+  if (!FindTarget(state, params, true, target) || !StringMember(params, "newName", newName)) {
+    return RespondError(state, id, kInvalidParams, "textDocument, position and newName expected");
+  }
+  if (target.document == nullptr) return Respond(state, id, nullptr);
+  RenameAnswer answer = Rename(*target.document, target.offset, newName);
+  if (answer.refused) return RespondError(state, id, kRequestFailed, answer.reason);
+  Respond(state, id, answer.edit);
+}
+
+// The requests on a position: each answer from the document and offset.
+using PositionFeature = Json (*)(const OpenDocument&, std::size_t, const Json& params);
+
+struct PositionRequest {
+  std::string_view method;
+  PositionFeature answer;
+  bool emptyIsArray;  // the answer for an unknown document
+};
+
+const PositionRequest kPositionRequests[] = {
+    {"textDocument/hover", [](const OpenDocument& d, std::size_t o, const Json&) { return Hover(d, o); }, false},
+    {"textDocument/definition", [](const OpenDocument& d, std::size_t o, const Json&) { return Definition(d, o); },
+     false},
+    {"textDocument/references",
+     [](const OpenDocument& d, std::size_t o, const Json& p) { return References(d, o, IncludeDeclaration(p)); },
+     true},
+    {"textDocument/documentHighlight",
+     [](const OpenDocument& d, std::size_t o, const Json&) { return DocumentHighlight(d, o); }, true},
+    {"textDocument/completion", [](const OpenDocument& d, std::size_t o, const Json&) { return Completion(d, o); },
+     true},
+};
+
+void Request(ServerState& state, const std::string& method, const Json& id, const Json& params) {
+  if (method == "initialize") return Initialize(state, id, params);
+  if (!state.initialized) return RespondError(state, id, kServerNotInitialized, "initialize first");
+  if (state.shutdownRequested) return RespondError(state, id, kInvalidRequest, "shutdown was requested");
+  if (method == "shutdown") {
+    state.shutdownRequested = true;
+    return Respond(state, id, nullptr);
+  }
+  for (const PositionRequest& request : kPositionRequests) {
+    if (method != request.method) continue;
+    Target target;
+    if (!FindTarget(state, params, true, target)) {
+      return RespondError(state, id, kInvalidParams, "textDocument and position expected");
+    }
+    if (target.document == nullptr) return Respond(state, id, request.emptyIsArray ? Json::array() : Json());
+    return Respond(state, id, request.answer(*target.document, target.offset, params));
+  }
+  if (method == "textDocument/documentSymbol") {
+    Target target;
+    if (!FindTarget(state, params, false, target)) return RespondError(state, id, kInvalidParams, "textDocument expected");
+    return Respond(state, id, target.document == nullptr ? Json::array() : DocumentSymbols(*target.document));
+  }
+  if (method == "textDocument/rename") return RenameRequest(state, id, params);
+  if (method == "textDocument/codeAction") return CodeActionRequest(state, id, params);
+  RespondError(state, id, kMethodNotFound, "method not found: " + method);
+}
+
+// Notifications get no answer, not even for a wrong shape; those the
+// server does not know are dropped, as the protocol asks.
+void Notification(ServerState& state, const std::string& method, const Json& params) {
+  if (method == "exit") {
+    state.exitRequested = true;
+    return;
+  }
+  if (!state.initialized || state.shutdownRequested) return;
+  if (method == "textDocument/didOpen") return DidOpen(state, params);
+  if (method == "textDocument/didChange") return DidChange(state, params);
+  if (method == "textDocument/didClose") return DidClose(state, params);
+}
+
+void Dispatch(ServerState& state, const Json& message) {
+  std::string version;
+  const Json* id = Member(message, "id");
+  bool idValid = id != nullptr && (id->is_string() || id->is_number_integer() || id->is_null());
+  if (!message.is_object() || !StringMember(message, "jsonrpc", version) || version != "2.0" ||
+      (id != nullptr && !idValid)) {
+    return RespondError(state, idValid ? *id : Json(), kInvalidRequest, "not a JSON-RPC 2.0 message");
+  }
+  const Json* method = Member(message, "method");
+  if (method == nullptr && id != nullptr) return;  // a response: the server sends no requests
+  if (method == nullptr || !method->is_string()) {
+    return RespondError(state, idValid ? *id : Json(), kInvalidRequest, "method expected");
+  }
+  const Json* params = Member(message, "params");
+  Json none = Json::object();
+  if (params != nullptr && !params->is_object() && !params->is_array()) {
+    if (id != nullptr) RespondError(state, *id, kInvalidParams, "params must be an object or an array");
+    return;
+  }
+  const std::string& name = method->get_ref<const std::string&>();
+  if (id == nullptr) return Notification(state, name, params == nullptr ? none : *params);
+  Request(state, name, *id, params == nullptr ? none : *params);
+}
+
+}  // namespace
+
+void HandleMessage(ServerState& state, std::string_view body) {
+  Json message = Json::parse(body, nullptr, false);
+  if (message.is_discarded()) return RespondError(state, nullptr, kParseError, "the message is no JSON text");
+  // The library throws on what the checks above should have kept from it;
+  // should one get through, it costs the one message an error, not the
+  // server its life.
+  try {
+    Dispatch(state, message);
+  } catch (const Json::exception& failure) {
+    RespondError(state, nullptr, kInternalError, failure.what());
+  }
+}
+
+void QueueFrameError(ServerState& state, std::string_view problem) {
+  RespondError(state, nullptr, kParseError, problem);
+}

@@ -1,0 +1,68 @@
+// The language server's own texts, in the compiler's voice: the hints no
+// compiler message gives, the hover's labels, the titles of the quick
+// fixes and the reasons a rename is refused. The compiler's messages come
+// from base/messages.h, unchanged.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace lsp_msg {
+
+/// The pattern with each "{}" replaced by the next piece, in order.
+inline std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> pieces) {
+  std::string filled;
+  const std::string_view* piece = pieces.begin();
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern.substr(at, 2) == "{}" && piece != pieces.end()) {
+      filled += *piece++;
+      ++at;
+    } else {
+      filled += pattern[at];
+    }
+  }
+  return filled;
+}
+
+// Hints.
+inline constexpr std::string_view kSameAfterCut = "Jmeno {} je po zkraceni na 10 znaku {} tyz vyrok jako {} z radku {}";
+inline constexpr std::string_view kClashAfterCut =
+    "Jmeno {} ma po zkraceni na 10 znaku {} stejne jmeno jako vyrok {} z radku {}";
+inline constexpr std::string_view kLineCut = "Radek je delsi nez 255 znaku; prekladac cte jen prvnich 255, zbytek se prehlizi: {}";
+inline constexpr std::string_view kLfWithoutCr =
+    "LF bez CR nekonci radek: prekladac cte tento radek a nasledujici jako jeden";
+inline constexpr std::string_view kMoreLfWithoutCr = "; dalsich LF bez CR v souboru: {}";
+
+// Hover.
+inline constexpr std::string_view kHoverStatement = "Vyrok c. {} v bazi: {}";
+inline constexpr std::string_view kHoverText = "Text: {}";
+inline constexpr std::string_view kHoverInterval = "Interval: <{},{}>";
+inline constexpr std::string_view kHoverGoal = "Cil: ano";
+inline constexpr std::string_view kHoverNoGoal = "Cil: ne";
+inline constexpr std::string_view kHoverGroup = "Skupina: {}";
+inline constexpr std::string_view kHoverConcludedOn = "Zaver pravidel na radcich: {}";
+inline constexpr std::string_view kHoverNotConcluded = "Zadne pravidlo ho neodvozuje";
+inline constexpr std::string_view kHoverUsedOn = "Pouzit v pravidlech na radcich: {}";
+inline constexpr std::string_view kHoverNotUsed = "Zadne pravidlo ho nepouziva";
+
+// Outline.
+inline constexpr std::string_view kSymbolWeightRange = "Rozsah vah";
+inline constexpr std::string_view kSymbolGroup = "Skupina {}";
+inline constexpr std::string_view kSymbolRule = "Pravidlo {} => {}";
+inline constexpr std::string_view kNumeric = "numericky";
+
+// Quick fixes.
+inline constexpr std::string_view kDeclareStatement = "Deklarovat vyrok {}";
+inline constexpr std::string_view kEndWithCrLf = "Ukoncit radek znaky CR LF";
+inline constexpr std::string_view kEndAllWithCrLf = "Ukoncit vsechny radky znaky CR LF";
+
+// Rename refused.
+inline constexpr std::string_view kNotAName =
+    "{} neni jmeno vyroku: jmeno smi mit jen cislice 0-9, pismena A-Z a a-z a mezery";
+inline constexpr std::string_view kRenameAfterError =
+    "Dokument ma chybu na radku {}; radky za ni prekladac necte a prejmenovani by je minulo";
+inline constexpr std::string_view kRenameTooLong = "Po prejmenovani by radek {} byl delsi nez 255 znaku";
+inline constexpr std::string_view kNoStatementHere = "Na tomto miste neni jmeno deklarovaneho vyroku";
+
+}  // namespace lsp_msg

@@ -1,0 +1,190 @@
+// The server's diagnostics against the real kbc on random sources: the
+// same error message on the same line, or none, and the same warnings.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lsp/analyze.h"
+#include "lsp/server.h"
+#include "tests/support/run_kbc.h"
+
+namespace {
+
+// Sources made line by line from the pieces of the language, with its
+// traps: names that agree in 10 characters, bad characters, negations,
+// every separator in the wrong place, long lines and odd line ends.
+class SourceMaker {
+ public:
+  explicit SourceMaker(std::uint32_t seed) : random_(seed) {}
+
+  std::string Source() {
+    std::string source;
+    int lines = Below(14) + 1;
+    if (Chance(0.8)) source += WeightRange() + LineEnd();
+    for (int i = 0; i < lines; ++i) source += Line() + LineEnd();
+    if (Chance(0.2)) source.resize(source.size() - 2);  // no last line end
+    return source;
+  }
+
+ private:
+  int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+  template <std::size_t N>
+  const char* Pick(const char* const (&items)[N]) { return items[Below(N)]; }
+
+  std::string Name() {
+    static const char* const kNames[] = {"A", "b", "C", "Horecka", "hore cka", "Teplota", "TEPLOTA",
+                                         "Temperature1", "TEMPERATURE2", "Vysoka horecka", "x1", "Kasel",
+                                         "", " A ", "A-B", "C!", "\t", "\xc4\x8d" "aj", "Tlak", "tlak2"};
+    return Pick(kNames);
+  }
+  std::string Number() {
+    static const char* const kNumbers[] = {"0", "1", "-1", "7", "10", "11", "-10", "$A", "-$1", "65537", " 5",
+                                           "5 ", "", "x", "300", "256", "40000", "+3", "- 2", "$"};
+    return Pick(kNumbers);
+  }
+  std::string Interval() {
+    std::string lo = Number();
+    std::string hi = Number();
+    switch (Below(8)) {
+      case 0: return "<" + lo + hi + ">";
+      case 1: return "<" + lo + "," + hi;
+      default: return "<" + lo + "," + hi + ">";
+    }
+  }
+  std::string WeightRange() { return Chance(0.9) ? "<-10,10>" : Interval(); }
+  std::string Reference() {
+    std::string reference(Chance(0.25) ? "-" : "");
+    return reference.append(Name());
+  }
+  std::string Spaces() { return std::string(static_cast<std::size_t>(Below(3)), ' '); }
+
+  std::string Declaration() {
+    std::string line = Name();
+    if (Chance(0.3)) line += " " + Interval();
+    if (Chance(0.4)) line += " :=" + std::string(Chance(0.5) ? " Text vyroku" : "x => y (z)");
+    return line;
+  }
+  std::string Rule() {
+    std::string line;
+    if (Chance(0.2)) line += Reference() + " : ";
+    int premises = Below(6) + (Chance(0.1) ? 0 : 1);
+    for (int i = 0; i < premises; ++i) {
+      if (i > 0) line.append(" &").append(Spaces());
+      line += Reference();
+    }
+    line.append(Spaces()).append("=>").append(Spaces()).append(Chance(0.1) ? "-" : "").append(Name());
+    if (Chance(0.5)) line.append(" (").append(Number()).append(Chance(0.9) ? ")" : "");
+    return line;
+  }
+  std::string Group() {
+    std::string line = Chance(0.2) ? "Skupina (" : "(";
+    int members = Below(4) + 1;
+    for (int i = 0; i < members; ++i) {
+      if (i > 0) line.append(",").append(Spaces());
+      line += Name();
+    }
+    return line + (Chance(0.9) ? ")" : "");
+  }
+  std::string Line() {
+    std::string line;
+    switch (Below(10)) {
+      case 0: line = ""; break;
+      case 1: line = "; poznamka"; break;
+      case 2: case 3: case 4: line = Declaration(); break;
+      case 5: case 6: case 7: line = Rule(); break;
+      case 8: line = Group(); break;
+      default: line = WeightRange(); break;
+    }
+    if (Chance(0.1)) line += " ; komentar & => (";
+    if (Chance(0.03)) line += std::string(260, Chance(0.5) ? ' ' : 'x');
+    if (Chance(0.02)) line.insert(static_cast<std::size_t>(Below(static_cast<int>(line.size()) + 1)), "\x1a");
+    return line;
+  }
+  std::string LineEnd() {
+    if (Chance(0.9)) return "\r\n";
+    return Chance(0.5) ? "\r" : "\n";
+  }
+
+  std::mt19937 random_;
+};
+
+std::vector<std::string> SplitCrLf(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < output.size()) {
+    std::size_t end = output.find("\r\n", at);
+    if (end == std::string::npos) end = output.size();
+    lines.push_back(output.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// Only a valid UTF-8 text reaches the server unchanged through JSON.
+bool IsValidUtf8(const std::string& text) {
+  std::string kept = Json(text).dump(-1, ' ', false, Json::error_handler_t::ignore);
+  return Json::parse(kept).get<std::string>() == text;
+}
+
+// The message of the error diagnostic the server publishes, or "".
+std::string PublishedError(const std::string& source) {
+  ServerState state;
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  Json open = {{"jsonrpc", "2.0"},
+               {"method", "textDocument/didOpen"},
+               {"params", {{"textDocument", {{"uri", "file:///src.kb"}, {"version", 1}, {"text", source}}}}}};
+  HandleMessage(state, open.dump());
+  Json published = Json::parse(state.outbox.back());
+  for (const Json& diagnostic : published["params"]["diagnostics"]) {
+    if (diagnostic["severity"] == 1) return diagnostic["message"];
+  }
+  return "";
+}
+
+TEST(LspDifferential, AgreesWithKbcOnRandomSources) {
+  TempDir dir;
+  SourceMaker maker(20261222);
+  constexpr int kSources = 3000;
+  int failures = 0;
+  for (int i = 0; i < kSources && failures < 5; ++i) {
+    std::string source = maker.Source();
+    WriteFile(dir / "src.kb", source);
+    KbcRun kbc = RunKbc({{"src.kb"}, "", dir.Path()});
+    std::vector<std::string> lines = SplitCrLf(kbc.output);
+    std::vector<std::string> warnings;
+    std::string error;
+    std::uint64_t errorLine = 0;
+    if (kbc.status == 1) {
+      ASSERT_FALSE(lines.empty());
+      std::string last = lines.back();
+      lines.pop_back();
+      errorLine = std::stoull(last.substr(std::string("Na radku c.").size()));
+    }
+    for (const std::string& line : lines) {
+      if (line.starts_with("Varovani : ")) {
+        warnings.push_back(line);
+      } else {
+        error += (error.empty() ? "" : "\n") + line;
+      }
+    }
+    DocumentAnalysis analysis = AnalyzeDocument(source);
+    std::vector<std::string> serverWarnings;
+    for (const CompilerMessage& warning : analysis.warnings) serverWarnings.push_back(warning.text);
+    std::ostringstream shown;
+    for (unsigned char c : source) shown << (c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c));
+    SCOPED_TRACE("source " + std::to_string(i) + ": " + shown.str());
+    bool agrees = analysis.failed == (kbc.status == 1) && analysis.error.text == error &&
+                  (!analysis.failed || analysis.error.line.number == errorLine) && serverWarnings == warnings;
+    if (agrees && analysis.failed && IsValidUtf8(source) && IsValidUtf8(error)) agrees = PublishedError(source) == error;
+    EXPECT_TRUE(agrees) << "kbc: status " << kbc.status << ", line " << errorLine << ", error \"" << error
+                        << "\"\nserver: line " << analysis.error.line.number << ", error \"" << analysis.error.text
+                        << "\"";
+    failures += !agrees;
+  }
+}
+
+}  // namespace
