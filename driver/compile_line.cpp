@@ -36,7 +36,6 @@ void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line
 // reader's buffer; every other line is read into currentLine, which a bad
 // line's report shows.
 void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader) {
-  state.lineNumber = 0;
   while (!AtSourceEnd(reader) && !state.errorFlag) {
     if (std::uint64_t skipped = SkipBlankLines(reader)) {
       state.lineNumber += skipped;

@@ -14,7 +14,8 @@ void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line
 
 /// Compiles the source from `reader` line by line, in file order, until
 /// its end or the line that reports the first error (state.currentLine and
-/// state.lineNumber then name it).
+/// state.lineNumber then name it). Lines are counted on from
+/// state.lineNumber, 0 in a fresh state.
 void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader);
 
 /// The messages of a compilation written as kbc writes them: each a

@@ -3,7 +3,7 @@
 // accepts must be one kbc could have written, which is tested the strong
 // way: the source recovered from it compiles back to the very same bytes.
 // The DOT back end runs on every accepted base too, whole and for one
-// goal. Console output goes nowhere; no file is touched.
+// goal. Nothing is written anywhere; no file is touched.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,28 +17,31 @@
 #include "show/draw_network.h"
 #include "show/read_base.h"
 #include "show/recover_source.h"
-#include "system/io_layer.h"
 #include "text/line_buffer.h"
+#include "text/line_reader.h"
 
 namespace {
 
 void DropMessage(void*, MessageKind, std::uint64_t, std::initializer_list<std::string_view>) {}
 
-// Compiles `source` line by line (lines end with CR LF) as the driver
-// would, into `base`.
-void CompileBack(std::string_view source, KnowledgeBase& base) {
-  static CompileState state;
-  state = CompileState{};
-  state.messages = {DropMessage, nullptr};
-  while (!source.empty() && !state.errorFlag) {
+// Every recovered line ends with CR LF and keeps within the 255
+// characters kbc reads of a line.
+void CheckLines(std::string_view source) {
+  while (!source.empty()) {
     std::size_t end = source.find("\r\n");
-    if (end == std::string_view::npos) abort();  // every recovered line ends with CR LF
-    ++state.lineNumber;
-    state.currentLine = source.substr(0, end);
-    if (source.substr(0, end).size() > Text::kCapacity) abort();  // a line kbc would cut
-    CompileLine(base, state, state.currentLine);
+    if (end == std::string_view::npos || end > Text::kCapacity) abort();
     source.remove_prefix(end + 2);
   }
+}
+
+// Compiles `source` into `base` as kbc compiles a file.
+void CompileBack(std::string_view source, KnowledgeBase& base) {
+  static CompileState state;
+  static LineReader reader;
+  state = CompileState{};
+  state.messages = {DropMessage, nullptr};
+  StartReadingMemory(reader, source);
+  CompileSource(base, state, reader);
   if (state.errorFlag) abort();
 }
 
@@ -57,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // And the drawing of one goal, a different one from input to input.
   if (read.statementCount > 0) NetworkDot(read, {.goal = 1 + static_cast<int>(size % read.statementCount)});
   std::string source = RecoveredSource(read);
+  CheckLines(source);
   compiled = KnowledgeBase{};
   CompileBack(source, compiled);
   LineBuffer base{storage};

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -182,14 +183,11 @@ void ClearBefore(BlockBits& bits, const char* block, const char* line) {
   bits.lfs &= kept;
 }
 
-// True when the line at `line`, which ends at `lineEnd`, is blank or a
-// comment: its first character other than a space, within the 255 a line
-// keeps, is the ';' or the line end, or there is none. The line end stops
-// the look at the spaces, so it needs no bound of its own.
+// The line at `line`, which ends at `lineEnd`, as far as the 255
+// characters a line keeps, by the language's rule for blank lines.
 bool IsBlankLine(const char* line, const char* lineEnd) {
-  const char* at = line;
-  while (*at == ' ') ++at;
-  return *at == ';' || at == lineEnd || static_cast<std::size_t>(at - line) >= Text::kCapacity;
+  std::size_t length = std::min(static_cast<std::size_t>(lineEnd - line), Text::kCapacity);
+  return IsBlankOrComment({line, length});
 }
 
 // The buffer's line ends are taken in order, 64 bytes at a time, from the
@@ -213,7 +211,8 @@ std::uint64_t SkipBlank(LineReader& reader) {
     // A line that starts with a character to compile is settled at once,
     // without looking for its end.
     char first = *line;
-    if (first != ' ' && first != ';' && first != kCr && (kMode != SkipMode::Unix || first != kLf)) break;
+    bool emptyLine = first == kCr || (kMode == SkipMode::Unix && first == kLf);
+    if (!emptyLine && !MayStartBlankOrComment(first)) break;
     while (bits.ends == 0 && bits.lfs == 0) {
       block += 64;
       if (block >= end) break;

@@ -23,6 +23,11 @@ inline bool IsBlankOrComment(std::string_view line) {
   return first == line.size() || line[first] == ';';
 }
 
+/// False for a line whose first character rules out a blank or comment
+/// line by the rule above (the line's end aside): the reader's fast path
+/// settles most lines by this alone.
+inline bool MayStartBlankOrComment(char first) { return first == ' ' || first == ';'; }
+
 /// The text without the spaces (byte 32) at its start and its end.
 inline std::string_view TrimSpaces(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');

@@ -49,13 +49,8 @@ std::string Source(const std::vector<std::string>& lines) {
 // each cut to the 255 characters kbc keeps of it. True without an error.
 bool CompileLines(CompilerSandbox& sandbox, std::string_view source) {
   sandbox.Reset();
-  for (const std::string& line : SourceLines(source)) {
-    ++sandbox.state.lineNumber;
-    sandbox.state.currentLine = std::string_view(line);
-    CompileLine(sandbox.base, sandbox.state, sandbox.state.currentLine);
-    if (sandbox.state.errorFlag) return false;
-  }
-  return true;
+  sandbox.Compile(source);
+  return !sandbox.state.errorFlag;
 }
 
 // The compiled base kbc writes of `base`.

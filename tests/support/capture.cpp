@@ -1,6 +1,7 @@
 #include "tests/support/capture.h"
 
 #include "driver/driver.h"
+#include "text/line_reader.h"
 
 void CompilerSandbox::Keep(void* context, MessageKind kind, std::uint64_t line,
                            std::initializer_list<std::string_view> pieces) {
@@ -20,15 +21,11 @@ void CompilerSandbox::Reset() {
   state.messages = {Keep, this};
 }
 
+// The lines are a source of their own, read by the compiler's reader (LF
+// lines are Unix lines to it); the line numbers go on from the last call.
 std::string CompilerSandbox::Compile(std::string_view lines) {
-  while (!lines.empty()) {
-    std::size_t end = lines.find('\n');
-    std::string_view line = lines.substr(0, end);
-    ++state.lineNumber;
-    state.currentLine = line;
-    CompileLine(base, state, line);
-    if (end == std::string_view::npos) break;
-    lines.remove_prefix(end + 1);
-  }
+  static LineReader reader;  // too large for the stack
+  StartReadingMemory(reader, lines);
+  CompileSource(base, state, reader);
   return Console();
 }

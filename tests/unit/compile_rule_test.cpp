@@ -85,12 +85,18 @@ TEST(CompileRule, ReportsEveryFailureInItsOrder) {
 }
 
 TEST(CompileRule, NeedsAWeightRangeFirst) {
-  const char* const sources[] = {"A\nA => A", "<0,256>\nA\nA => A", "<0,0>\nA => A"};
+  const char* const sources[] = {"A\nA => A", "<0,256>\nA\nA => A"};
   for (const char* source : sources) {
     SCOPED_TRACE(source);
     CompilerSandbox sandbox;
     std::string console = sandbox.Compile(source);
     EXPECT_NE(console.find("Nebyl definovan max. rozsah vah.\n"), std::string::npos) << console;
+  }
+  {
+    // <0,0> is refused itself, and sets no weight range for a rule.
+    CompilerSandbox sandbox;
+    EXPECT_EQ(sandbox.Compile("<0,0>"), "Chybi jmeno vyroku\n");
+    EXPECT_EQ(sandbox.base.maxWeight, 0);
   }
   CompilerSandbox sandbox;
   sandbox.Compile("A\nA => A");
