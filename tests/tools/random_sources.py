@@ -1,18 +1,7 @@
-#!/usr/bin/env python3
-"""Runs two kbc binaries on the same random sources and compares what they do.
+"""Random knowledge-base sources, the same ones for the same seed and index.
 
-    differential.py OLD_KBC NEW_KBC [COUNT] [SEED] [--keep DIR] [--jobs N]
-                    [--first-line-cr] [--no-stderr]
-    differential.py --source SEED INDEX     writes source INDEX of SEED to
-                                            standard output
-
-COUNT (default 2000) sources are generated, the same ones for the same
-SEED (default 1). Each compiler compiles each source in a fresh temporary
-directory of its own as `kbc kb.txt`; every tenth source is also compiled
-from standard input (the empty answer CR LF, then the source; no argument,
-so the base is `.bz`). The two runs must agree byte for byte on standard
-output, standard error, the exit status, the compiled base (or its
-absence) and any other file left in the directory.
+    import random_sources
+    random_sources.generate(SEED, INDEX[, first_line_cr])  -> bytes
 
 The sources are mostly valid-looking lines with mistakes sprinkled in, so
 that most of them get some way before their first error: the weight range,
@@ -20,35 +9,15 @@ declarations with and without intervals and texts, rules of up to four
 premises with contexts and weights, groups, comments, blank lines and the
 odd corners of the reader (long lines, CR CR LF, bare LFs, a Ctrl-Z, no
 final line end, runs of comment lines past the reader's buffer). Some fill
-the tables to and past their limits.
-
-With --first-line-cr every source's first line end is a CR (a source
-whose first CR or LF is an LF gets an empty CR LF line before it): the
-sources whose reading does not depend on the rule for LF line ends. With
---no-stderr standard error is not compared, for two builds that differ in
-what they say there.
-
-Prints `N sources: N same, N different` and, for each difference, the
-source's index and what differed; the differing sources are kept as
-DIR/source-INDEX.kb (default DIR: a new temporary directory, named when the
-first one is kept). Exits 1 on any difference. Standard library only.
+the tables to and past their limits. Standard library only.
 """
 
-import argparse
-import concurrent.futures
-import difflib
-import os
 import random
-import re
-import subprocess
-import sys
-import tempfile
 
 CRLF = b"\r\n"
 LINE_LIMIT = 255
 STATEMENT_LIMIT = 200
 RULE_LIMIT = 300
-TIMEOUT_SECONDS = 60
 
 WORDS = [b"horecka", b"kasel", b"ryma", b"teplota", b"tlak", b"tep", b"bolest",
          b"hlavy", b"chripka", b"zdrav", b"ockovan", b"sezona", b"infekce",
@@ -633,135 +602,3 @@ def generate(seed, index, first_line_cr=False):
     if first_line_cr and not first_line_end_is_cr(source):
         source = CRLF + source
     return source
-
-
-# -- running the compilers ----------------------------------------------------
-
-TEMPORARY_BASE = re.compile(rb"^\.kbc-\d+-\d+\.tmp$")
-
-
-def run(kbc, source, from_stdin, with_stderr=True):
-    """(stdout, stderr, exit status, compiled base or None, other files)."""
-    with tempfile.TemporaryDirectory(prefix="kbc-diff-") as work:
-        if from_stdin:
-            args, stdin, base = [kbc], CRLF + source, ".bz"
-        else:
-            with open(os.path.join(work, "kb.txt"), "wb") as f:
-                f.write(source)
-            args, stdin, base = [kbc, "kb.txt"], b"", "kb.bz"
-        try:
-            done = subprocess.run(args, cwd=work, input=stdin, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, timeout=TIMEOUT_SECONDS)
-            result = [done.stdout, done.stderr if with_stderr else b"", done.returncode]
-        except subprocess.TimeoutExpired:
-            result = [b"", b"", "timeout"]
-        path = os.path.join(work, base)
-        result.append(open(path, "rb").read() if os.path.isfile(path) else None)
-        others = sorted(os.fsencode(n) for n in os.listdir(work) if n not in (base, "kb.txt"))
-        result.append([b".kbc-PID-N.tmp" if TEMPORARY_BASE.match(n) else n for n in others])
-        return result
-
-
-def short_diff(old, new, limit=12):
-    old_lines = old.decode("latin-1").split("\n")
-    new_lines = new.decode("latin-1").split("\n")
-    lines = list(difflib.unified_diff(old_lines, new_lines, "old", "new", n=1, lineterm=""))
-    shown = [repr(line)[1:-1] if line[:1] in "+- " else line for line in lines[:limit]]
-    if len(lines) > limit:
-        shown.append("... (%d more diff lines)" % (len(lines) - limit))
-    return shown
-
-
-def describe(old, new):
-    """What differs between two results of run(), as lines of text."""
-    out = []
-    labels = ["standard output", "standard error"]
-    for k, label in enumerate(labels):
-        if old[k] != new[k]:
-            out.append("%s differs:" % label)
-            out += ["    " + line for line in short_diff(old[k], new[k])]
-    if old[2] != new[2]:
-        out.append("exit status: old %s, new %s" % (old[2], new[2]))
-    if old[3] != new[3]:
-        if old[3] is None or new[3] is None:
-            out.append("compiled base: old %s, new %s" % (
-                "absent" if old[3] is None else "%d bytes" % len(old[3]),
-                "absent" if new[3] is None else "%d bytes" % len(new[3])))
-        else:
-            out.append("compiled base differs:")
-            out += ["    " + line for line in short_diff(old[3], new[3])]
-    if old[4] != new[4]:
-        out.append("files left: old %s, new %s" % (old[4], new[4]))
-    return out
-
-
-def check(old_kbc, new_kbc, seed, index, options):
-    source = generate(seed, index, options.first_line_cr)
-    found = []
-    for from_stdin in ((False, True) if index % 10 == 0 else (False,)):
-        old = run(old_kbc, source, from_stdin, not options.no_stderr)
-        new = run(new_kbc, source, from_stdin, not options.no_stderr)
-        if old != new:
-            found.append((from_stdin, describe(old, new)))
-    return source, found
-
-
-def compiler(path):
-    path = os.path.abspath(path)
-    if not (os.path.isfile(path) and os.access(path, os.X_OK)):
-        sys.exit("differential.py: no executable compiler at %s" % path)
-    return path
-
-
-def main(argv):
-    parser = argparse.ArgumentParser(
-        description="Compares two kbc binaries on random sources.",
-        epilog="differential.py --source SEED INDEX writes one source to standard output.")
-    parser.add_argument("old", metavar="OLD_KBC", nargs="?")
-    parser.add_argument("new", metavar="NEW_KBC", nargs="?")
-    parser.add_argument("count", metavar="COUNT", nargs="?", type=int, default=2000)
-    parser.add_argument("seed", metavar="SEED", nargs="?", default="1")
-    parser.add_argument("--keep", metavar="DIR", help="where the differing sources are kept")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1,
-                        help="sources checked at the same time (default: one per CPU)")
-    parser.add_argument("--first-line-cr", action="store_true",
-                        help="make every source's first line end a CR")
-    parser.add_argument("--no-stderr", action="store_true", help="leave standard error out of the comparison")
-    parser.add_argument("--source", nargs=2, metavar=("SEED", "INDEX"),
-                        help="write source INDEX of SEED to standard output and stop")
-    args = parser.parse_args(argv)
-
-    if args.source:
-        sys.stdout.buffer.write(generate(args.source[0], int(args.source[1]), args.first_line_cr))
-        return 0
-    if args.new is None:
-        parser.error("OLD_KBC and NEW_KBC are needed")
-    old_kbc, new_kbc = compiler(args.old), compiler(args.new)
-
-    keep = args.keep
-    same = different = 0
-    with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        results = pool.map(lambda i: check(old_kbc, new_kbc, args.seed, i, args), range(args.count))
-        for index, (source, found) in enumerate(results):
-            if not found:
-                same += 1
-                continue
-            different += 1
-            if keep is None:
-                keep = tempfile.mkdtemp(prefix="kbc-differential-")
-                print("differing sources are kept in %s" % keep)
-            os.makedirs(keep, exist_ok=True)
-            kept = os.path.join(keep, "source-%d.kb" % index)
-            with open(kept, "wb") as f:
-                f.write(source)
-            for from_stdin, lines in found:
-                print("source %d (seed %s, %s), kept as %s:" % (
-                    index, args.seed, "standard input" if from_stdin else "kbc kb.txt", kept))
-                for line in lines:
-                    print("  " + line)
-    print("%d sources: %d same, %d different" % (args.count, same, different))
-    return 1 if different else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
