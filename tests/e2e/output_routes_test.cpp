@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/directory_snapshot.h"
 #include "tests/support/run_kbc.h"
 
 namespace {
@@ -35,72 +36,6 @@ const std::string kNewBase = ReadFile(KBC_FIXTURES "/worked_example/kb.bz");
 const std::string kOlderBase = "older base " + std::string(300, 'x') + "\r\n";
 
 using Names = std::vector<std::string>;
-
-// --- What a directory holds, to compare before and after a run. ---
-
-struct Entry {
-  char type;  // 'f' file, 'd' directory, 'l' symbolic link, 'p' FIFO, 'c' device, '?'
-  ino_t inode;
-  nlink_t links;
-  mode_t mode;
-  uid_t owner;
-  gid_t group;
-  std::string content;  // a file's bytes or a link's target
-};
-
-using Snapshot = std::map<std::string, Entry>;  // by path below the directory
-
-char TypeOf(mode_t mode) {
-  if (S_ISREG(mode)) return 'f';
-  if (S_ISDIR(mode)) return 'd';
-  if (S_ISLNK(mode)) return 'l';
-  if (S_ISFIFO(mode)) return 'p';
-  if (S_ISCHR(mode)) return 'c';
-  return '?';
-}
-
-std::string ReadLink(const std::string& path) {
-  char target[PATH_MAX];
-  ssize_t length = readlink(path.c_str(), target, sizeof target);
-  return length < 0 ? std::string("(not a link)") : std::string(target, static_cast<std::size_t>(length));
-}
-
-void Scan(const std::string& dir, const std::string& prefix, Snapshot& snapshot) {
-  for (const std::string& name : ListDir(dir)) {
-    std::string path = dir + "/" + name;
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) continue;
-    Entry entry{TypeOf(info.st_mode), info.st_ino, info.st_nlink, info.st_mode & 07777, info.st_uid,
-                info.st_gid, ""};
-    if (entry.type == 'f') entry.content = ReadFile(path);
-    if (entry.type == 'l') entry.content = ReadLink(path);
-    snapshot[prefix + name] = entry;
-    if (entry.type == 'd') Scan(path, prefix + name + "/", snapshot);
-  }
-}
-
-Snapshot Scan(const std::string& dir) {
-  Snapshot snapshot;
-  Scan(dir, "", snapshot);
-  return snapshot;
-}
-
-// One line per entry, for a readable difference when a check fails.
-std::string Show(const Snapshot& snapshot) {
-  std::string shown;
-  for (const auto& [path, entry] : snapshot) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %c inode %lu, %lu links, mode %04o, owner %u:%u, ", path.c_str(),
-                  entry.type, static_cast<unsigned long>(entry.inode), static_cast<unsigned long>(entry.links),
-                  static_cast<unsigned>(entry.mode), static_cast<unsigned>(entry.owner),
-                  static_cast<unsigned>(entry.group));
-    shown += line;
-    shown += entry.content.size() > 64 ? std::to_string(entry.content.size()) + " bytes"
-                                       : "\"" + entry.content + "\"";
-    shown += '\n';
-  }
-  return shown;
-}
 
 struct stat StatOf(const std::string& path) {
   struct stat info = {};

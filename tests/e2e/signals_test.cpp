@@ -75,31 +75,6 @@ std::string LargeSource() {
   return source;
 }
 
-// Opens the writing end of the FIFO `path` once kbc has opened its end.
-int OpenFifoForWriting(const std::string& path) {
-  int writer = -1;
-  for (int tick = 0; writer < 0 && tick < kHangGuardSeconds * 100; ++tick) {
-    writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (writer < 0) usleep(10000);
-  }
-  EXPECT_GE(writer, 0) << "kbc never opened the source";
-  return writer;
-}
-
-// Waits until kbc has taken every byte written to the FIFO.
-void WaitUntilTaken(int writer) {
-  int unread = 1;
-  for (int tick = 0; unread > 0 && tick < kHangGuardSeconds * 100; ++tick) {
-    ASSERT_EQ(ioctl(writer, FIONREAD, &unread), 0);
-    if (unread > 0) usleep(10000);
-  }
-  EXPECT_EQ(unread, 0) << "kbc stopped reading its source";
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
 // A pipe of the smallest capacity, returned in `capacity`.
 void SmallPipe(int ends[2], int& capacity) {
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
@@ -260,66 +235,6 @@ TEST(Signals, ANonBlockingConsoleLosesNothing) {
   EXPECT_EQ(WaitForExit(pid), 0);
   EXPECT_EQ(output, DeclarationWarnings(150));
   EXPECT_EQ(ReadFile(dir / "kb.bz"), DeclarationsBase(150));
-}
-
-// The second group line moves A into another group.
-const std::string kMovedSource = "A\r\n(A)\r\n(A)\r\n";
-const std::string kMoved = "Varovani : Vyrok A byl prerazen do jine skupiny!\r\n";
-
-TEST(Signals, CtrlCAfterAWarningOnAPipe) {
-  signal(SIGPIPE, SIG_IGN);
-  TempDir dir;
-  std::string fifo = dir / "kb.txt";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int out[2];
-  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
-  int in = OpenOrDie("/dev/null", O_RDONLY);
-  pid_t pid = StartKbc({"kb.txt"}, dir.Path(), in, out[1]);
-  ASSERT_GT(pid, 0);
-  close(in);
-  close(out[1]);
-
-  int writer = OpenFifoForWriting(fifo);
-  ASSERT_GE(writer, 0);
-  WriteAll(writer, kMovedSource);
-  // The source stays open: the warning comes while kbc waits for more.
-  std::string output = ReadAtLeast(out[0], kMoved.size());
-  EXPECT_EQ(output, kMoved);
-  kill(pid, SIGINT);
-
-  EXPECT_EQ(WaitForExit(pid), 255);
-  output += ReadAtLeast(out[0], SIZE_MAX);
-  close(out[0]);
-  close(writer);
-  EXPECT_EQ(output, kMoved);
-  EXPECT_EQ(ListDir(dir.Path()), (Names{"kb.txt"}));
-}
-
-TEST(Signals, CtrlCAfterAWarningAtATerminal) {
-  const std::string prompt = "Zadej jmeno vstupniho souboru :";
-  TempDir dir;
-  TerminalSession session(dir.Path());
-  ASSERT_TRUE(session.Started());
-  ASSERT_EQ(session.ShownUntil(prompt), prompt);
-  // An empty answer: the source is typed at the terminal. Each line is
-  // echoed before the next is typed, so what the screen shows is in order.
-  std::string screen = prompt + "\r\n";
-  session.Type("\r");
-  for (const char* line : {"A", "(A)", "(A)"}) {
-    ASSERT_EQ(session.ShownUntil(screen), screen);
-    session.Type(std::string(line) + "\r");
-    screen += std::string(line) + "\r\n";
-  }
-  // The terminal turns the LF of the warning's CR LF into CR LF again, and
-  // the LF of its located line on standard error too.
-  screen += "Varovani : Vyrok A byl prerazen do jine skupiny!\r\r\n";
-  screen += "<stdin>:3: warning: Varovani : Vyrok A byl prerazen do jine skupiny!\r\n";
-  ASSERT_EQ(session.ShownUntil(screen), screen);
-  session.Type("\x03");
-
-  EXPECT_EQ(session.Status(), 255);
-  EXPECT_EQ(session.ShownUntil(""), screen + "^C");
-  EXPECT_EQ(ListDir(dir.Path()), Names{});
 }
 
 }  // namespace

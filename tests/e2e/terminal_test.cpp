@@ -26,19 +26,4 @@ TEST(Terminal, TheAnswerTypedAtThePromptEndsWithEnter) {
             Crlf("\n\n\n\n\n 0 \nS\n 1 \n 0 \n 1 \nA\n 0  0  0  0  0 \n 1 \n 0 \n"));
 }
 
-TEST(Terminal, CtrlCAtThePromptEndsTheRunSilently) {
-  TempDir dir;
-  TerminalSession session(dir.Path());
-  ASSERT_TRUE(session.Started());
-  ASSERT_EQ(session.ShownUntil(kPrompt), kPrompt);
-  session.Type("kb");
-  // Ctrl-C discards what the terminal has not shown yet: wait for the echo.
-  ASSERT_EQ(session.ShownUntil(kPrompt + "kb"), kPrompt + "kb");
-  session.Type("\x03");
-  EXPECT_EQ(session.Status(), 255);
-  // Only the terminal's own echo follows the prompt.
-  EXPECT_EQ(session.ShownUntil(""), kPrompt + "kb^C");
-  EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,4 +133,27 @@ bool CanRunUnprivileged(std::string& why) {
   if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return true;
   why = "root cannot become user " + std::to_string(kUnprivilegedUser) + " here";
   return false;
+}
+
+int OpenFifoForWriting(const std::string& path) {
+  int writer = -1;
+  for (int tick = 0; writer < 0 && tick < kHangGuardSeconds * 100; ++tick) {
+    writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) usleep(10000);
+  }
+  EXPECT_GE(writer, 0) << "kbc never opened the source";
+  return writer;
+}
+
+void WaitUntilTaken(int writer) {
+  int unread = 1;
+  for (int tick = 0; unread > 0 && tick < kHangGuardSeconds * 100; ++tick) {
+    ASSERT_EQ(ioctl(writer, FIONREAD, &unread), 0);
+    if (unread > 0) usleep(10000);
+  }
+  EXPECT_EQ(unread, 0) << "kbc stopped reading its source";
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }

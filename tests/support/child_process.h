@@ -64,3 +64,11 @@ KbcRun RunKbcWith(const std::vector<std::string>& args, const std::string& workD
 /// Whether an unprivileged run can be started here; when not, `why` says
 /// what was refused.
 bool CanRunUnprivileged(std::string& why);
+
+/// Opens the writing end of the FIFO `path` once kbc has opened its end;
+/// -1 (and a failed expectation) when it never does.
+int OpenFifoForWriting(const std::string& path);
+/// Waits until kbc has taken every byte written to the FIFO `writer`.
+void WaitUntilTaken(int writer);
+/// Writes all of `bytes` to `fd` in one call.
+void WriteAll(int fd, const std::string& bytes);
