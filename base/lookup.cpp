@@ -60,11 +60,9 @@ Text NormalForm(std::string_view text) {
   return Normalized(text, valid);
 }
 
-}  // namespace
-
 // Made without a Text of the whole normal form: a reference is looked up
 // far more often than its normal form is shown.
-bool NameKeyOf(std::string_view text, NameText& key) {
+inline bool KeyOf(std::string_view text, NameText& key) {
   text = text.substr(0, Text::kCapacity);
   char normal[Text::kCapacity];
   std::size_t length = 0;
@@ -73,12 +71,12 @@ bool NameKeyOf(std::string_view text, NameText& key) {
   return true;
 }
 
-namespace {
-
 // Reports the name as it stood at its bad character.
 void ReportBadCharacter(CompileState& state, const Text& name) { ReportError(state, {msg::kUnknownCharacter, name}); }
 
 }  // namespace
+
+bool NameKeyOf(std::string_view text, NameText& key) { return KeyOf(text, key); }
 
 bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)] > kDropped; }
 
@@ -92,7 +90,7 @@ namespace {
 
 std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
   NameText key;
-  if (!NameKeyOf(text, key)) ReportBadCharacter(state, NormalForm(text));
+  if (!KeyOf(text, key)) ReportBadCharacter(state, NormalForm(text));
   if (state.errorFlag) return 0;
   if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
   // The message names the reference in full, not cut to a name's length.

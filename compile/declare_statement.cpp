@@ -46,16 +46,19 @@ void Observe(CompileState& state, std::string_view name, std::uint8_t number) {
 
 }  // namespace
 
-// The statement is made apart and added to the table only once the whole
-// line is known to declare one: the weight-range line uses the same shape
-// without taking a slot.
+// The weight-range line has the shape of a declaration without a name: it
+// fills the next slot as a declaration does, but never takes it.
 void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view text) {
   // A full table refuses the weight-range line too.
   if (base.statementCount == kMaxStatements) {
     ReportError(state, {msg::kTooManyStatements});
     return;
   }
-  Statement s;
+  // Filled in the next free slot, which the count takes only once the line
+  // declares a statement. Its name and text are set below.
+  std::uint8_t number = base.statementCount + 1;
+  Statement& s = base.statements[number];
+  s.firstRule = s.concludingRules = s.group = s.lowerBound = s.upperBound = 0;
   s.isGoal = true;
 
   std::string_view displayText;
@@ -82,8 +85,7 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
     return;
   }
   if (!hasText) s.text = written;
-  std::uint8_t number = ++base.statementCount;
-  base.statements[number] = s;
+  base.statementCount = number;
   IndexStatementName(base, state.names, number);
   state.declarations[number] = {state.lineNumber, TrimSpaces(text)};
   Observe(state, text, number);

@@ -27,6 +27,8 @@ MessageSink ConsoleMessages();
 /// first word names the source; the others are ignored.
 std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv);
 
-/// Runs one compilation and returns its exit status (0, 1, or 5 for a
-/// refused output). A file or console failure ends the process instead.
-int RunCompiler(int argc, const char* const* argv);
+/// Runs one compilation of the source the command line names into `base`
+/// and `state`, which must be fresh, and returns its exit status (0, 1, or
+/// 5 for a refused output). A file or console failure ends the process
+/// instead.
+int RunCompiler(KnowledgeBase& base, CompileState& state, int argc, const char* const* argv);

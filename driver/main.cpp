@@ -3,8 +3,17 @@
 #include "output/temporary_base.h"
 #include "system/process_setup.h"
 
+namespace {
+
+// The run's state, in static storage for the whole run: fresh, as a new
+// process's static storage is.
+constinit KnowledgeBase knowledgeBase;
+constinit CompileState compileState;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   ReserveStandardDescriptors();
   InstallSignalHandlers(RemoveTemporaryBase);
-  return RunCompiler(argc, argv);
+  return RunCompiler(knowledgeBase, compileState, argc, argv);
 }

@@ -22,13 +22,13 @@
 
 namespace {
 
-// The run's state, in static storage: the reader's buffer is too large for
-// the stack. The same reader reads the prompt's answer and then, for an
-// empty answer, the source from standard input, so nothing read ahead
-// after the answer is lost.
-constinit KnowledgeBase knowledgeBase;
-constinit CompileState compileState;
+// Static: the reader's buffer is too large for the stack. The same reader
+// reads the prompt's answer and then, for an empty answer, the source from
+// standard input, so nothing read ahead after the answer is lost.
 constinit LineReader reader;
+// The run's compilation, for the note after a failure, which the I/O
+// layer calls without it.
+const CompileState* running = nullptr;
 static_assert(LineReader::kBufferSize >= kLargestBase, "the read buffer holds the compiled base");
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -51,7 +51,7 @@ void WriteMessageToConsole(void*, MessageKind kind, std::uint64_t line,
 }
 
 void NoteIoFailureOfThisRun(IoOperation operation, int error) {
-  NoteIoFailure(operation, error, compileState.sourceName);
+  NoteIoFailure(operation, error, running->sourceName);
 }
 
 void ReadSourceNameAtPrompt(CompileState& state) {
@@ -158,14 +158,10 @@ std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
   return words;
 }
 
-int RunCompiler(int argc, const char* const* argv) {
+int RunCompiler(KnowledgeBase& base, CompileState& state, int argc, const char* const* argv) {
   if (argc > 1 && AnswerOption(argv[1])) return 0;
-  KnowledgeBase& base = knowledgeBase;
-  CompileState& state = compileState;
-  // A process may run more than one compilation (a test does).
-  base = KnowledgeBase{};
-  state = CompileState{};
   state.messages = ConsoleMessages();
+  running = &state;
   ioFailureNote = NoteIoFailureOfThisRun;
   SetLocationFile({});
 

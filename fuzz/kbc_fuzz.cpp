@@ -116,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sourceBytes = data;
   sourceSize = size;
   const char* argv[] = {"kbc", "kb.txt", nullptr};
-  RunCompiler(2, argv);
+  static KnowledgeBase base;
+  static CompileState state;
+  base = KnowledgeBase{};
+  state = CompileState{};
+  RunCompiler(base, state, 2, argv);
   return 0;
 }

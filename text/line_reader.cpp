@@ -183,11 +183,15 @@ void ClearBefore(BlockBits& bits, const char* block, const char* line) {
   bits.lfs &= kept;
 }
 
-// The line at `line`, which ends at `lineEnd`, as far as the 255
-// characters a line keeps, by the language's rule for blank lines.
+// The same answer as IsBlankOrComment for the first 255 characters of the
+// line at `line`, which ends at `lineEnd` (a CR or an LF), without its
+// bound on every character: the line end stops the look at the spaces.
+// The table of lines in tests/unit/line_reader_test.cpp holds the two
+// to one answer.
 bool IsBlankLine(const char* line, const char* lineEnd) {
-  std::size_t length = std::min(static_cast<std::size_t>(lineEnd - line), Text::kCapacity);
-  return IsBlankOrComment({line, length});
+  const char* at = line;
+  while (*at == ' ') ++at;
+  return *at == ';' || at == lineEnd || static_cast<std::size_t>(at - line) >= Text::kCapacity;
 }
 
 // The buffer's line ends are taken in order, 64 bytes at a time, from the

@@ -385,13 +385,10 @@ int OpenWithoutDevNull(IoOperation operation, int directory, const char* path, i
 // As the program's main, with the descriptors closed first.
 void RunWithClosedDescriptors(const std::vector<std::string>& argv) {
   for (int fd : descriptorsToClose) close(fd);
-  std::vector<const char*> pointers;
-  for (const std::string& arg : argv) pointers.push_back(arg.c_str());
-  pointers.push_back(nullptr);
   ioBackend = kPosixBackend;
   ioBackend.openat = OpenWithoutDevNull;
   ReserveStandardDescriptors();
-  _exit(RunCompiler(static_cast<int>(argv.size()), pointers.data()));
+  ExitWithRunCompiler(argv);
 }
 
 TEST(IoFaults, ClosedStandardDescriptorsWithoutDevNull) {

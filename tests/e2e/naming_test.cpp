@@ -77,12 +77,9 @@ IoBackend windowBackend;
 void RunLikeMain(const std::vector<std::string>& argv) {
   struct rlimit none = {0, 0};
   setrlimit(RLIMIT_CORE, &none);
-  std::vector<const char*> pointers;
-  for (const std::string& arg : argv) pointers.push_back(arg.c_str());
-  pointers.push_back(nullptr);
   ioBackend = windowBackend;
   InstallSignalHandlers(RemoveTemporaryBase);
-  _exit(RunCompiler(static_cast<int>(argv.size()), pointers.data()));
+  ExitWithRunCompiler(argv);
 }
 
 TEST(Naming, ASignalWhileTheTemporaryNameIsMadeRemovesIt) {

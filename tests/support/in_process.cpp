@@ -13,11 +13,8 @@ IoBackend childBackend;
 int (*beforeEachCall)(IoOperation operation) = nullptr;
 
 void RunCompilerHere(const std::vector<std::string>& argv) {
-  std::vector<const char*> pointers;
-  for (const std::string& arg : argv) pointers.push_back(arg.c_str());
-  pointers.push_back(nullptr);
   ioBackend = childBackend;
-  _exit(RunCompiler(static_cast<int>(argv.size()), pointers.data()));
+  ExitWithRunCompiler(argv);
 }
 
 // The POSIX call of `Member`, unless the hook fails it first.
@@ -38,6 +35,17 @@ void Hook(IoBackend& backend) {
 }
 
 }  // namespace
+
+void ExitWithRunCompiler(const std::vector<std::string>& argv) {
+  // Static, as the program keeps them, and fresh: this runs once in a
+  // child process.
+  static KnowledgeBase base;
+  static CompileState state;
+  std::vector<const char*> pointers;
+  for (const std::string& arg : argv) pointers.push_back(arg.c_str());
+  pointers.push_back(nullptr);
+  _exit(RunCompiler(base, state, static_cast<int>(argv.size()), pointers.data()));
+}
 
 KbcRun RunInProcess(const KbcRequest& request, const IoBackend& backend) {
   childBackend = backend;

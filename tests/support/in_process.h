@@ -2,8 +2,11 @@
 // very code path of the program, over a backend of the test's choosing.
 #pragma once
 
-#include "tests/support/run_kbc.h"
+#include <string>
+#include <vector>
+
 #include "system/io_layer.h"
+#include "tests/support/run_kbc.h"
 
 /// Like RunKbc, but in a fork of this process, with `backend` as the I/O
 /// layer's backend.
@@ -17,3 +20,7 @@ int OpenWithoutUnnamedFiles(IoOperation operation, int directory, const char* pa
 /// non-zero result is the errno with which that call fails instead. The
 /// hook may also change the file system under the call.
 IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation));
+
+/// In a child process: RunCompiler over `argv` (argv[0] first) with fresh
+/// records, as the program's main runs it, then _exit with its status.
+[[noreturn]] void ExitWithRunCompiler(const std::vector<std::string>& argv);

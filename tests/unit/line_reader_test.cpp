@@ -225,6 +225,46 @@ TEST(LineReader, SkipsALongLineAcrossManyBuffers) {
 // Lines of every kind, with their CRs moved across the 64-byte blocks and
 // the buffer's end that the skipping works in, and a buffer that still
 // holds CRs from the source before past the end of this one.
+// One table of lines for the language's rule (IsBlankOrComment) and the
+// reader's fast path (SkipBlankLines), which must give the same answer:
+// the fast path skips a line exactly when the rule calls it blank.
+TEST(LineReader, SkipsALineExactlyWhenTheRuleCallsItBlank) {
+  const std::string spaces255(255, ' ');
+  const struct {
+    const char* id;
+    std::string line;
+    bool blank;
+  } cases[] = {
+      {"empty", "", true},
+      {"spaces", "   ", true},
+      {"a comment", "; note", true},
+      {"spaces, then a comment", "   ;x", true},
+      {"a comment holding a statement", ";A := x", true},
+      {"a statement", "A", false},
+      {"spaces, then a statement", "  A ; note", false},
+      {"a tab is no space", "\t", false},
+      {"a tab before a comment", "\t; note", false},
+      {"255 spaces, then a character past what a line keeps", spaces255 + "A", true},
+      {"254 spaces and a character", std::string(254, ' ') + "A", false},
+      {"254 spaces and a comment", std::string(254, ' ') + ";", true},
+      {"a byte of 128 and above", "\xE8", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_EQ(IsBlankOrComment(std::string_view(c.line).substr(0, Text::kCapacity)), c.blank);
+    for (const char* end : {"\r\n", "\n"}) {
+      // The first line end decides the rules of the rest: a first line
+      // "X" of the same end comes first.
+      std::string source = std::string("X") + end + c.line + end + "B" + end;
+      StartReadingMemory(reader, source);
+      Text line;
+      ReadLine(reader, line);
+      ASSERT_FALSE(AtSourceEnd(reader));
+      EXPECT_EQ(SkipBlankLines(reader), c.blank ? 1u : 0u) << (end[0] == '\r' ? "CR LF" : "LF");
+    }
+  }
+}
+
 TEST(LineReader, SkipsExactlyTheBlankAndCommentLines) {
   const std::string mixed = std::string("\r\n   \r\n    ; indented\r\nA := x\r\n;\r\r\n\n; after LF\r\n") +
                             std::string(300, ' ') + "X\r\n" + std::string(254, ' ') + "Y\r\n" +
