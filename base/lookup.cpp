@@ -23,12 +23,15 @@ constexpr std::array<char, 256> MakeNameCharacters() {
 }
 constexpr std::array<char, 256> kNameCharacters = MakeNameCharacters();
 
-// Writes the normal form of the start of `text` into `normal`, as far as
-// it holds name characters: spaces dropped, letters upper-cased. Returns
-// how many bytes of `text` that took (all of them for a valid name), and
-// sets `length` to the characters written.
-std::size_t NormalPrefix(std::string_view text, char* normal, std::size_t& length) {
-  length = 0;
+// The normal form of `text` (cut to a text's capacity, as a copy of it
+// would be): spaces dropped, letters upper-cased. `valid` is false at the
+// first byte that no name may hold; the name then stands as it was at
+// that byte: spaces removed, what came before upper-cased, the rest as
+// written.
+Text Normalized(std::string_view text, bool& valid) {
+  text = text.substr(0, Text::kCapacity);
+  char normal[Text::kCapacity];
+  std::size_t length = 0;
   std::size_t i = 0;
   for (; i < text.size(); ++i) {
     char upper = kNameCharacters[static_cast<unsigned char>(text[i])];
@@ -36,18 +39,6 @@ std::size_t NormalPrefix(std::string_view text, char* normal, std::size_t& lengt
     normal[length] = upper;
     length += upper != kDropped;
   }
-  return i;
-}
-
-// The normal form of `text` (cut to a text's capacity, as a copy of it
-// would be). `valid` is false at the first byte that no name may hold; the
-// name then stands as it was at that byte: spaces removed, what came
-// before upper-cased, the rest as written.
-Text Normalized(std::string_view text, bool& valid) {
-  text = text.substr(0, Text::kCapacity);
-  char normal[Text::kCapacity];
-  std::size_t length = 0;
-  std::size_t i = NormalPrefix(text, normal, length);
   valid = i == text.size();
   for (; i < text.size(); ++i) {
     if (text[i] != ' ') normal[length++] = text[i];
@@ -55,28 +46,19 @@ Text Normalized(std::string_view text, bool& valid) {
   return Text(std::string_view(normal, length));
 }
 
-Text NormalForm(std::string_view text) {
-  bool valid;
-  return Normalized(text, valid);
-}
-
-// Made without a Text of the whole normal form: a reference is looked up
-// far more often than its normal form is shown.
-inline bool KeyOf(std::string_view text, NameText& key) {
-  text = text.substr(0, Text::kCapacity);
-  char normal[Text::kCapacity];
-  std::size_t length = 0;
-  if (NormalPrefix(text, normal, length) != text.size()) return false;
-  key.Assign({normal, std::min(length, NameText::kCapacity)});
-  return true;
-}
+// A name's key: the first 10 characters of its normal form.
+NameText KeyOf(const Text& normal) { return NameText(normal.View().substr(0, NameText::kCapacity)); }
 
 // Reports the name as it stood at its bad character.
 void ReportBadCharacter(CompileState& state, const Text& name) { ReportError(state, {msg::kUnknownCharacter, name}); }
 
 }  // namespace
 
-bool NameKeyOf(std::string_view text, NameText& key) { return KeyOf(text, key); }
+bool NameKeyOf(std::string_view text, NameText& key) {
+  bool valid;
+  key = KeyOf(Normalized(text, valid));
+  return valid;
+}
 
 bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)] > kDropped; }
 
@@ -89,12 +71,14 @@ void NormalizeName(CompileState& state, Text& text) {
 namespace {
 
 std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
-  NameText key;
-  if (!KeyOf(text, key)) ReportBadCharacter(state, NormalForm(text));
+  bool valid;
+  Text normal = Normalized(text, valid);
+  if (!valid) ReportBadCharacter(state, normal);
   if (state.errorFlag) return 0;
+  NameText key = KeyOf(normal);
   if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
   // The message names the reference in full, not cut to a name's length.
-  ReportError(state, {msg::kStatementPrefix, NormalForm(text), msg::kNotDeclaredSuffix});
+  ReportError(state, {msg::kStatementPrefix, normal, msg::kNotDeclaredSuffix});
   NoteClosestName(base, state, key);
   return 0;
 }

@@ -128,7 +128,7 @@ inline bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperB
 bool IsNameCharacter(char c);
 
 /// The key a name is looked up by: the first 10 characters of its normal
-/// form. False, with the key unfinished, at a byte that no name may hold.
+/// form. False when the name holds a byte that no name may.
 bool NameKeyOf(std::string_view text, NameText& key);
 
 /// How many statements are goals (no rule uses them as premise or context).
