@@ -28,7 +28,7 @@ constexpr std::string_view kFailedOperations[] = {
 static_assert(std::size(kFailedOperations) == static_cast<std::size_t>(IoOperation::ReserveStandard) + 1);
 
 // The file an operation works on, as the note names it.
-std::string SubjectOf(IoOperation operation, std::string_view sourceName) {
+std::string SubjectOf(IoOperation operation, std::string_view sourceName, std::string_view baseName) {
   switch (operation) {
     case IoOperation::OpenSource:
     case IoOperation::ReadSource:
@@ -42,7 +42,7 @@ std::string SubjectOf(IoOperation operation, std::string_view sourceName) {
     case IoOperation::CopyAttributes:
     case IoOperation::LockBase:
     case IoOperation::FlushBase:
-      return std::string(msg::kNoteFile) + OutputNameFor(sourceName).onDisk;
+      return std::string(msg::kNoteFile) + std::string(baseName);
     case IoOperation::ReadAnswer:
       return std::string(msg::kNoteStandardInput);
     case IoOperation::WritePrompt:
@@ -76,7 +76,7 @@ void NoteOutputName(std::string_view sourceName, const OutputName& name) {
   }
 }
 
-void NoteIoFailure(IoOperation operation, int error, std::string_view sourceName) {
-  WriteNoteLine({msg::kNotePrefix, SubjectOf(operation, sourceName),
+void NoteIoFailure(IoOperation operation, int error, std::string_view sourceName, std::string_view baseName) {
+  WriteNoteLine({msg::kNotePrefix, SubjectOf(operation, sourceName, baseName),
                  kFailedOperations[static_cast<std::size_t>(operation)], std::strerror(error)});
 }

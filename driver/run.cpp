@@ -26,9 +26,10 @@ namespace {
 // reads the prompt's answer and then, for an empty answer, the source from
 // standard input, so nothing read ahead after the answer is lost.
 constinit LineReader reader;
-// The run's compilation, for the note after a failure, which the I/O
-// layer calls without it.
+// What the note after a failure names, which the I/O layer calls without
+// the run: its compilation, and the compiled base's name once it is made.
 const CompileState* running = nullptr;
+std::string runningBase;
 static_assert(LineReader::kBufferSize >= kLargestBase, "the read buffer holds the compiled base");
 
 bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -51,7 +52,7 @@ void WriteMessageToConsole(void*, MessageKind kind, std::uint64_t line,
 }
 
 void NoteIoFailureOfThisRun(IoOperation operation, int error) {
-  NoteIoFailure(operation, error, running->sourceName);
+  NoteIoFailure(operation, error, running->sourceName, runningBase);
 }
 
 void ReadSourceNameAtPrompt(CompileState& state) {
@@ -123,6 +124,7 @@ int RefuseOverwritingSource(const OutputName& name) {
 // status: 0, or 5 when the base would replace the source.
 int WriteOutput(const KnowledgeBase& base, CompileState& state, const FileIdentity& source) {
   OutputName name = OutputNameFor(state.sourceName);
+  runningBase = name.onDisk;
   NoteOutputName(state.sourceName, name);
   WarnIfNoGoals(base, state);
   BaseFile file;
