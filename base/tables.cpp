@@ -6,15 +6,23 @@ std::uint8_t CountGoals(const KnowledgeBase& base) {
   return goals;
 }
 
+namespace {
+
+void Send(CompileState& state, MessageKind kind, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
+  if (state.messages.write != nullptr) state.messages.write(state.messages.context, kind, line, pieces);
+}
+
+}  // namespace
+
 void ReportError(CompileState& state, std::initializer_list<std::string_view> pieces) {
-  state.messages.write(state.messages.context, MessageKind::Error, state.lineNumber, pieces);
+  Send(state, MessageKind::Error, state.lineNumber, pieces);
   state.errorFlag = true;
 }
 
 void ReportWarning(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
-  state.messages.write(state.messages.context, MessageKind::Warning, line, pieces);
+  Send(state, MessageKind::Warning, line, pieces);
 }
 
 void ReportNote(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
-  state.messages.write(state.messages.context, MessageKind::Note, line, pieces);
+  Send(state, MessageKind::Note, line, pieces);
 }

@@ -60,6 +60,7 @@ enum class MessageKind : std::uint8_t { Error, Warning, Note };
 /// test or an editor's server. `line` is the source line the message
 /// concerns: the one being compiled, or the line it points at (a
 /// declaration, say).
+/// Without a writer, the messages are dropped.
 struct MessageSink {
   void (*write)(void* context, MessageKind kind, std::uint64_t line,
                 std::initializer_list<std::string_view> pieces) = nullptr;
@@ -144,8 +145,8 @@ void ReportWarning(CompileState& state, std::uint64_t line, std::initializer_lis
 /// Sends the pieces as one note about source line `line`.
 void ReportNote(CompileState& state, std::uint64_t line, std::initializer_list<std::string_view> pieces);
 
-/// Adds statement `number`, whose name must not be taken yet, to the index
-/// under `name`. The statement's own name field is the caller's to set.
+/// Adds statement `number` to the index under its name, which the caller
+/// has set and which no other statement has.
 void IndexStatementName(const KnowledgeBase& base, NameIndex& index, std::uint8_t number);
 
 /// The number of the statement with exactly this name, or 0. Silent.

@@ -18,10 +18,6 @@ void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line
 /// state.lineNumber, 0 in a fresh state.
 void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader);
 
-/// The messages of a compilation written as kbc writes them: each a
-/// console line.
-MessageSink ConsoleMessages();
-
 /// The words of the command line as it is read here: arguments are
 /// separated by any bytes of code 32 or less, quotes mean nothing. The
 /// first word names the source; the others are ignored.

@@ -141,8 +141,6 @@ int WriteOutput(const KnowledgeBase& base, CompileState& state, const FileIdenti
 
 }  // namespace
 
-MessageSink ConsoleMessages() { return {WriteMessageToConsole, nullptr}; }
-
 std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
   std::vector<std::string_view> words;
   for (int i = 1; i < argc; ++i) {
@@ -162,7 +160,7 @@ std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
 
 int RunCompiler(KnowledgeBase& base, CompileState& state, int argc, const char* const* argv) {
   if (argc > 1 && AnswerOption(argv[1])) return 0;
-  state.messages = ConsoleMessages();
+  state.messages = {WriteMessageToConsole, nullptr};
   running = &state;
   ioFailureNote = NoteIoFailureOfThisRun;
   SetLocationFile({});

@@ -22,8 +22,6 @@
 
 namespace {
 
-void DropMessage(void*, MessageKind, std::uint64_t, std::initializer_list<std::string_view>) {}
-
 // Every recovered line ends with CR LF and keeps within the 255
 // characters kbc reads of a line.
 void CheckLines(std::string_view source) {
@@ -39,7 +37,6 @@ void CompileBack(std::string_view source, KnowledgeBase& base) {
   static CompileState state;
   static LineReader reader;
   state = CompileState{};
-  state.messages = {DropMessage, nullptr};
   StartReadingMemory(reader, source);
   CompileSource(base, state, reader);
   if (state.errorFlag) abort();
