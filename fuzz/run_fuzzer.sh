@@ -12,14 +12,24 @@ seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$build/fuzz
 mkdir -p "$work/corpus" "$work/seeds" "$work/artifacts"
-cp "$root"/tests/fixtures/*/*.txt "$root"/examples/*.kb "$root"/fuzz/seeds/*.txt "$work/seeds/"
+# Fixtures of different folders share file names: each is copied under
+# its folder's name.
+seed_fixtures() {  # seed_fixtures PATTERN DIR
+  for fixture in "$root"/tests/fixtures/*/$1; do
+    [ -e "$fixture" ] || continue
+    cp "$fixture" "$2/$(basename "$(dirname "$fixture")")-$(basename "$fixture")"
+  done
+}
+seed_fixtures '*.txt' "$work/seeds"
+cp "$root"/examples/*.kb "$root"/fuzz/seeds/*.txt "$work/seeds/"
 "$work/kbc_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=16384 \
   -dict="$root/fuzz/kbc.dict" -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
   "$work/corpus" "$work/seeds" "$root/fuzz/regressions"
 
 # kbc-show's reader, seeded with compiled bases, for a third of the time.
 mkdir -p "$work/show-corpus" "$work/show-seeds"
-cp "$root"/tests/fixtures/*/*.bz "$root"/examples/*.bz.expected "$work/show-seeds/"
+seed_fixtures '*.bz' "$work/show-seeds"
+cp "$root"/examples/*.bz.expected "$work/show-seeds/"
 "$work/kbc_show_fuzz" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -max_len=90000 \
   -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/show-corpus" "$work/show-seeds" \
   "$root/fuzz/show-regressions"
