@@ -3,33 +3,36 @@
 #include "driver/driver.h"
 #include "text/text_helpers.h"
 
-namespace {
-
-// A line that is neither blank nor a comment, without its comment.
-void CompileStatementRuleOrGroup(KnowledgeBase& base, CompileState& state, std::string_view line) {
-  if (line.find(":=") != std::string_view::npos) {
-    DeclareStatement(base, state, line);
-    return;
-  }
-  std::string_view before;
-  std::string_view after;
-  if (SplitAt("=>", line, before, after)) {
-    CompileRule(base, state, before, after);
-  } else if (SplitAt("(", line, before, after)) {
-    DefineGroup(base, state, after);  // whatever stands before the '(' is ignored
-  } else {
-    DeclareStatement(base, state, line);
-  }
-}
-
-}  // namespace
-
 // The first test that matches decides the kind of line: ":=" makes a
 // declaration even beside "=>" or "(", and "=>" a rule even beside "(".
-void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line) {
-  if (IsBlankOrComment(line)) return;
+LineKind ClassifyLine(std::string_view line, std::string_view& before, std::string_view& after) {
+  if (IsBlankOrComment(line)) return LineKind::Blank;
   // What stands before the first ';' is the line that is compiled.
-  CompileStatementRuleOrGroup(base, state, line.substr(0, line.find(';')));
+  before = line.substr(0, line.find(';'));
+  after = {};
+  if (before.find(":=") != std::string_view::npos) return LineKind::Declaration;
+  if (SplitAt("=>", before, before, after)) return LineKind::Rule;
+  // Whatever stands before the '(' is ignored.
+  if (SplitAt("(", before, before, after)) return LineKind::Group;
+  return LineKind::Declaration;
+}
+
+void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line) {
+  std::string_view before;
+  std::string_view after;
+  switch (ClassifyLine(line, before, after)) {
+    case LineKind::Blank:
+      break;
+    case LineKind::Declaration:
+      DeclareStatement(base, state, before);
+      break;
+    case LineKind::Rule:
+      CompileRule(base, state, before, after);
+      break;
+    case LineKind::Group:
+      DefineGroup(base, state, after);
+      break;
+  }
 }
 
 // Blank and comment lines are counted and skipped where they lie in the

@@ -2,11 +2,21 @@
 // to the exit status, and the steps of it that others reuse.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "base/tables.h"
 #include "text/line_reader.h"
+
+enum class LineKind : std::uint8_t { Blank, Declaration, Rule, Group };
+
+/// The kind of one source line (a blank line is also one of only a
+/// comment), and what its line compiler is given: a declaration's text in
+/// `before`; a rule's premises in `before` and conclusion in `after`; a
+/// group's members in `after`. All are views of `line`, the comment left
+/// out.
+LineKind ClassifyLine(std::string_view line, std::string_view& before, std::string_view& after);
 
 /// Classifies one source line and hands it to its line compiler. The line
 /// itself is left as it is.

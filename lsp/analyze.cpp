@@ -47,23 +47,16 @@ ByteRange DocumentRange(const Walk& walk, std::string_view view) {
   return {at + first, at + end};
 }
 
-// Where a name of a rule line stands: the context before the first ':'
-// of the premises, the conclusion after the first "=>".
-NameRole RoleInRule(const Walk& walk, std::size_t offset) {
-  std::string_view line = walk.state.currentLine.View();
-  line = line.substr(0, line.find(';'));
-  std::size_t arrow = line.find("=>");
-  if (offset >= arrow) return NameRole::Conclusion;
-  std::size_t colon = line.substr(0, arrow).find(':');
+// Where a name of the line being compiled stands: in a rule line, the
+// context before the first ':' of the premises, the conclusion after the
+// first "=>"; in a group line, a member.
+NameRole RoleOf(const Walk& walk, std::size_t offset) {
+  std::string_view premises;
+  std::string_view conclusion;
+  if (ClassifyLine(walk.state.currentLine, premises, conclusion) != LineKind::Rule) return NameRole::Member;
+  if (offset >= OffsetInLine(walk, conclusion)) return NameRole::Conclusion;
+  std::size_t colon = premises.find(':');
   return colon != std::string_view::npos && offset < colon ? NameRole::Context : NameRole::Premise;
-}
-
-// Only a rule line gets past the checks that come before its first lookup
-// with its slot not yet taken, and only it holds a "=>" outside a text.
-bool IsRuleLine(const Walk& walk) {
-  std::string_view line = walk.state.currentLine.View();
-  line = line.substr(0, line.find(';'));
-  return line.find(":=") == std::string_view::npos && line.find("=>") != std::string_view::npos;
 }
 
 void NotePiece(Walk& walk, ByteRange range) {
@@ -78,7 +71,7 @@ void LookedUp(void* context, std::string_view text, std::uint8_t found) {
   occurrence.line = walk.line;
   occurrence.name = DocumentRange(walk, text);
   std::size_t offset = OffsetInLine(walk, text);
-  occurrence.role = IsRuleLine(walk) ? RoleInRule(walk, offset) : NameRole::Member;
+  occurrence.role = RoleOf(walk, offset);
   // A negated reference is looked up as the text right after its '-'.
   occurrence.negated = occurrence.role != NameRole::Member && occurrence.role != NameRole::Conclusion &&
                        offset > 0 && walk.state.currentLine[offset - 1] == '-';
