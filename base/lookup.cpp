@@ -54,6 +54,12 @@ void ReportBadCharacter(CompileState& state, const Text& name) { ReportError(sta
 
 }  // namespace
 
+bool NormalFormOf(std::string_view text, Text& normal) {
+  bool valid;
+  normal = Normalized(text, valid);
+  return valid;
+}
+
 bool NameKeyOf(std::string_view text, NameText& key) {
   bool valid;
   key = KeyOf(Normalized(text, valid));

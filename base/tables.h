@@ -128,6 +128,11 @@ inline bool IsNumeric(const Statement& s) { return s.lowerBound != 0 || s.upperB
 /// True for the characters a name may hold: 0-9, A-Z and a-z.
 bool IsNameCharacter(char c);
 
+/// The normal form of a name (of its first 255 characters, as a line
+/// holds them): spaces dropped, letters upper-cased, not cut to 10. False
+/// when the name holds a byte that no name may.
+bool NormalFormOf(std::string_view text, Text& normal);
+
 /// The key a name is looked up by: the first 10 characters of its normal
 /// form. False when the name holds a byte that no name may.
 bool NameKeyOf(std::string_view text, NameText& key);

@@ -194,13 +194,8 @@ void CopyStatements(const KnowledgeBase& base, DocumentAnalysis& analysis) {
 }  // namespace
 
 std::string NormalName(std::string_view name) {
-  std::string normal;
-  for (char c : name) {
-    if (c == ' ') continue;
-    if (!IsNameCharacter(c)) return "";
-    normal += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return normal;
+  Text normal;
+  return NormalFormOf(name, normal) ? std::string(normal.View()) : std::string();
 }
 
 DocumentAnalysis AnalyzeDocument(std::string_view bytes) {
