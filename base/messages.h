@@ -57,6 +57,13 @@ inline constexpr std::string_view kNoteStandardInput = "Standardni vstup";
 inline constexpr std::string_view kNoteStandardOutput = "Standardni vystup";
 inline constexpr std::string_view kNoteLfInLine =
     "Radek obsahuje LF bez CR; zdroj ma konce radku CR, takze LF je znakem radku, ne jeho koncem";
+inline constexpr std::string_view kNoteByteOrderMark =
+    "Zdroj zacina znackou poradi bajtu UTF-8 (EF BB BF); prekladac ji cte jako znaky radku 1";
+inline constexpr std::string_view kNoteLineCut =
+    "Radek je delsi nez 255 znaku; prekladac cte jen prvnich 255, zbytek se prehlizi: ";
+inline constexpr std::string_view kNoteMore = "...";
+inline constexpr std::string_view kNoteStandardInputBase =
+    "Standardni vstup nema jmeno; prelozena baze se zapise do souboru ";
 inline constexpr std::string_view kNoteFileNameStartsWithDot =
     "Jmeno souboru zacina teckou; prelozena baze se zapise do souboru ";
 inline constexpr std::string_view kNoteSourceCut = "Jmeno zdrojoveho souboru je delsi nez 79 znaku; cte se soubor ";

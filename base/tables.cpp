@@ -6,6 +6,16 @@ std::uint8_t CountGoals(const KnowledgeBase& base) {
   return goals;
 }
 
+std::uint64_t EditorLine(const CompileState& state, std::uint64_t line) {
+  if (line == state.lineNumber && state.editorLineNumber != 0) return state.editorLineNumber;
+  // Only the notes and warnings about a declaration point elsewhere: a
+  // search of the 200 is nothing beside writing the message.
+  for (const Declaration& declaration : state.declarations) {
+    if (declaration.line == line && declaration.editorLine != 0) return declaration.editorLine;
+  }
+  return line;
+}
+
 namespace {
 
 void Send(CompileState& state, MessageKind kind, std::uint64_t line, std::initializer_list<std::string_view> pieces) {

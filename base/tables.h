@@ -79,6 +79,7 @@ struct NameIndex {
 struct Declaration {
   std::uint64_t line = 0;  // the line that declared the statement
   Text writtenName;        // its name as written there, inner spaces kept
+  std::uint64_t editorLine = 0;  // where an editor shows that line (0: not known)
 };
 
 /// Told where each line and each name stood: an editor's server watches
@@ -116,6 +117,9 @@ struct CompileState {
   Text sourceName;
   Text currentLine;                   // the line being compiled, as read
   std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
+  /// Where an editor shows the line being compiled, which lone CRs or LFs
+  /// inside lines make differ from lineNumber; 0 when not known.
+  std::uint64_t editorLineNumber = 0;
 };
 
 /// The statement a reference names, negated or not.
@@ -136,6 +140,11 @@ bool NormalFormOf(std::string_view text, Text& normal);
 /// The key a name is looked up by: the first 10 characters of its normal
 /// form. False when the name holds a byte that no name may.
 bool NameKeyOf(std::string_view text, NameText& key);
+
+/// Where an editor shows source line `line` of a message: the line being
+/// compiled or a declaration's line, as far as they are known; else
+/// `line` itself.
+std::uint64_t EditorLine(const CompileState& state, std::uint64_t line);
 
 /// How many statements are goals (no rule uses them as premise or context).
 std::uint8_t CountGoals(const KnowledgeBase& base);

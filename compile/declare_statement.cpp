@@ -87,6 +87,6 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
   if (!hasText) s.text = written;
   base.statementCount = number;
   IndexStatementName(base, state.names, number);
-  state.declarations[number] = {state.lineNumber, TrimSpaces(text)};
+  state.declarations[number] = {state.lineNumber, TrimSpaces(text), state.editorLineNumber};
   Observe(state, text, number);
 }

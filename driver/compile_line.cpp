@@ -1,6 +1,7 @@
 #include "base/messages.h"
 #include "compile/line_compilers.h"
 #include "driver/driver.h"
+#include "text/line_cut.h"
 #include "text/text_helpers.h"
 
 // The first test that matches decides the kind of line: ":=" makes a
@@ -35,6 +36,26 @@ void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line
   }
 }
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The traps of the bytes of the line just read, which compile as the
+// language says but not as the user may think.
+void NoteTrapsOfLine(CompileState& state, LineReader& reader) {
+  if (state.lineNumber == 1 && state.currentLine.View().starts_with(kByteOrderMark)) {
+    ReportNote(state, state.lineNumber, {msg::kNotePrefix, msg::kNoteByteOrderMark});
+  }
+  if (LineHeldLf(reader)) ReportNote(state, state.lineNumber, {msg::kNotePrefix, msg::kNoteLfInLine});
+  if (CutChangesLine(state.currentLine, reader.cut)) {
+    ReportNote(state, state.lineNumber,
+               {msg::kNotePrefix, msg::kNoteLineCut, ShownCut(reader.cut),
+                reader.cut.length > reader.cut.shownLength ? msg::kNoteMore : ""});
+  }
+}
+
+}  // namespace
+
 // Blank and comment lines are counted and skipped where they lie in the
 // reader's buffer; every other line is read into currentLine, which a bad
 // line's report shows.
@@ -45,9 +66,10 @@ void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader)
       continue;
     }
     ++state.lineNumber;
+    state.editorLineNumber = EditorLineOf(reader, state.lineNumber);
     std::uint64_t start = InputOffset(reader);
     bool ended = ReadLine(reader, state.currentLine);
-    if (LineHeldLf(reader)) ReportNote(state, state.lineNumber, {msg::kNotePrefix, msg::kNoteLfInLine});
+    NoteTrapsOfLine(state, reader);
     const CompileObserver& observer = state.observer;
     // A line end is behind the reader now; a Ctrl-Z is not.
     if (observer.lineRead != nullptr) observer.lineRead(observer.context, start, InputOffset(reader) - (ended ? 1 : 0));

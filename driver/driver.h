@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,10 +29,11 @@ void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line
 /// state.lineNumber, 0 in a fresh state.
 void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader);
 
-/// The words of the command line as it is read here: arguments are
-/// separated by any bytes of code 32 or less, quotes mean nothing. The
-/// first word names the source; the others are ignored.
-std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv);
+/// The arguments after the first, which are not compiled, side by side
+/// with a space between, as far as a note shows them (empty ones left
+/// out): "" when there are none. The first argument, whole, names the
+/// source.
+std::string IgnoredArguments(int argc, const char* const* argv);
 
 /// Runs one compilation of the source the command line names into `base`
 /// and `state`, which must be fresh, and returns its exit status (0, 1, or

@@ -68,7 +68,10 @@ void NoteSourceName(std::string_view sourceName) {
 
 void NoteOutputName(std::string_view sourceName, const OutputName& name) {
   // Standard input has no name of its own: its base is always ".bz".
-  if (sourceName.empty()) return;
+  if (sourceName.empty()) {
+    WriteNoteLine({msg::kNotePrefix, msg::kNoteStandardInputBase, name.onDisk});
+    return;
+  }
   if (FileNameStartsWithDot(sourceName)) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteFileNameStartsWithDot, name.onDisk});
   } else if (name.onDisk != name.full) {

@@ -12,7 +12,8 @@
 #include "output/output_name.h"
 #include "system/io_layer.h"
 
-/// The words of the command line after the first, which are not compiled.
+/// The arguments of the command line after the first, which are not
+/// compiled.
 void NoteIgnoredArguments(std::string_view words);
 
 /// The answer at the prompt came from a pipe or a file and ended with the
@@ -23,8 +24,8 @@ void NoteAnswerWithoutLineEnd();
 void NoteSourceName(std::string_view sourceName);
 
 /// The compiled base's name is not the source's own name with ".bz"
-/// beside it: the file name starts with '.', or the cut to 79 characters
-/// changed it. Names the file written.
+/// beside it: the source is standard input, the file name starts with
+/// '.', or the cut to 79 characters changed it. Names the file written.
 void NoteOutputName(std::string_view sourceName, const OutputName& name);
 
 /// After the Runtime error line: the file that `operation` concerns (the

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <string>
-#include <vector>
 
 #include "base/messages.h"
 #include "base/tables.h"
@@ -32,12 +31,12 @@ const CompileState* running = nullptr;
 std::string runningBase;
 static_assert(LineReader::kBufferSize >= kLargestBase, "the read buffer holds the compiled base");
 
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 // Errors and warnings on standard output as the language fixes them, and
-// located on standard error for editors; notes there alone.
+// located on standard error for editors, at the line where an editor
+// shows the line; notes there alone.
 void WriteMessageToConsole(void*, MessageKind kind, std::uint64_t line,
                            std::initializer_list<std::string_view> pieces) {
+  line = EditorLine(*running, line);
   switch (kind) {
     case MessageKind::Error:
       WriteMessageLine(kErrorKind, line, pieces);
@@ -94,19 +93,6 @@ int OpenSource(const CompileState& state, FileIdentity& identity) {
   return fd;
 }
 
-// The words after the first, side by side, as far as a note line holds
-// them.
-std::string IgnoredWords(const std::vector<std::string_view>& words) {
-  constexpr std::size_t kShown = 400;
-  std::string shown;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    if (shown.size() + words[i].size() > kShown) return shown + " ...";
-    if (!shown.empty()) shown += ' ';
-    shown += words[i];
-  }
-  return shown;
-}
-
 void ReportBadLine(const CompileState& state) {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, state.lineNumber).ptr;
@@ -141,21 +127,17 @@ int WriteOutput(const KnowledgeBase& base, CompileState& state, const FileIdenti
 
 }  // namespace
 
-std::vector<std::string_view> ArgumentWords(int argc, const char* const* argv) {
-  std::vector<std::string_view> words;
-  for (int i = 1; i < argc; ++i) {
+std::string IgnoredArguments(int argc, const char* const* argv) {
+  constexpr std::size_t kShown = 400;
+  std::string shown;
+  for (int i = 2; i < argc; ++i) {
     std::string_view argument(argv[i]);
-    std::size_t end = 0;
-    for (;;) {
-      std::size_t start = end;
-      while (start < argument.size() && IsSeparator(argument[start])) ++start;
-      if (start == argument.size()) break;
-      end = start;
-      while (end < argument.size() && !IsSeparator(argument[end])) ++end;
-      words.push_back(argument.substr(start, end - start));
-    }
+    if (argument.empty()) continue;
+    if (shown.size() + argument.size() > kShown) return shown + " ...";
+    if (!shown.empty()) shown += ' ';
+    shown += argument;
   }
-  return words;
+  return shown;
 }
 
 int RunCompiler(KnowledgeBase& base, CompileState& state, int argc, const char* const* argv) {
@@ -165,19 +147,22 @@ int RunCompiler(KnowledgeBase& base, CompileState& state, int argc, const char* 
   ioFailureNote = NoteIoFailureOfThisRun;
   SetLocationFile({});
 
-  std::vector<std::string_view> words = ArgumentWords(argc, argv);
-  if (!words.empty()) {
+  // The first argument, whole, names the source: the shell has split the
+  // command line already, and a name may hold any byte but 0 and '/'. An
+  // empty one names nothing, and the name is asked for.
+  std::string_view first = argc > 1 ? argv[1] : "";
+  if (!first.empty()) {
     // "-" as the whole first argument reads standard input, as an empty
     // answer does (a file named "-" is reached as ./-).
-    if (std::string_view(argv[1]) == "-") {
+    if (first == "-") {
       StartReading(reader, STDIN_FILENO, IoOperation::ReadSource);
     } else {
-      state.sourceName = words.front();
+      state.sourceName = first;
     }
-    NoteIgnoredArguments(IgnoredWords(words));
   } else {
     ReadSourceNameAtPrompt(state);
   }
+  NoteIgnoredArguments(IgnoredArguments(argc, argv));
 
   FileIdentity source;
   NameSourceForLocations(state);

@@ -9,8 +9,8 @@
 #include "base/tables.h"
 #include "driver/driver.h"
 #include "output/closing_checks.h"
+#include "text/line_cut.h"
 #include "text/line_reader.h"
-#include "text/text_helpers.h"
 
 namespace {
 
@@ -20,6 +20,7 @@ struct Walk {
   DocumentAnalysis& analysis;
   KnowledgeBase& base;
   CompileState& state;
+  const LineCut& cut;               // what the reader cut off the line
   SourceLine line{};                // the line being compiled
   std::size_t fullEnd = 0;          // where its bytes end, past the 255 kept
   std::uint16_t rulesBefore = 0;    // ruleCount before the line
@@ -139,7 +140,7 @@ void LineCompiled(void* context) {
     analysis.failed = true;
     analysis.error = {walk.line, walk.errorText, walk.pieceKnown ? walk.piece : walk.line.bytes};
   }
-  if (walk.fullEnd > walk.line.bytes.end && !IsBlankOrComment(walk.state.currentLine)) {
+  if (CutChangesLine(walk.state.currentLine, walk.cut)) {
     analysis.cutLines.push_back({walk.line, {walk.line.bytes.end, walk.fullEnd}});
   }
 }
@@ -207,7 +208,7 @@ DocumentAnalysis AnalyzeDocument(std::string_view bytes) {
   base = KnowledgeBase{};
   state = CompileState{};
   DocumentAnalysis analysis;
-  Walk walk{.analysis = analysis, .base = base, .state = state};
+  Walk walk{.analysis = analysis, .base = base, .state = state, .cut = reader.cut};
   state.messages = {Keep, &walk};
   state.observer = {LookedUp, Declared, LineRead, LineCompiled, &walk};
 

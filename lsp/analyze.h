@@ -88,7 +88,7 @@ struct DocumentAnalysis {
   /// taken: its name and normal form (range empty when there is none).
   ByteRange refusedName;
   std::string refusedNormalName;
-  std::vector<CutLine> cutLines;  // lines the compiler read, longer than 255, not blank
+  std::vector<CutLine> cutLines;  // lines whose cut changes what they compile (CutChangesLine)
 };
 
 /// The normal form of a name by the compiler's rules (spaces dropped,

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -113,6 +114,34 @@ int RefuseCommand(const Command& command) {
   return kUsageStatus;
 }
 
+// The base's name as the command line gives it, for the note after a
+// failure: empty or "-" for standard input.
+std::string_view shownBaseName;
+
+// After the Runtime error line, as kbc does: the file, what failed, and
+// the system's reason. kbc-show reads the base and writes standard output.
+void NoteIoFailureOfShow(IoOperation operation, int error) {
+  std::string subject(show_msg::kNoteStandardInput);
+  if (!shownBaseName.empty() && shownBaseName != "-") subject = std::string(show_msg::kNoteFile) + FileSystemName(shownBaseName);
+  std::string_view failed;
+  switch (operation) {
+    case IoOperation::OpenSource:
+      failed = show_msg::kNoteOpenBaseFailed;
+      break;
+    case IoOperation::ReadSource:
+      failed = show_msg::kNoteReadBaseFailed;
+      break;
+    case IoOperation::CloseSource:
+      failed = show_msg::kNoteCloseBaseFailed;
+      break;
+    default:
+      subject = show_msg::kNoteStandardOutput;
+      failed = show_msg::kNoteWriteOutputFailed;
+      break;
+  }
+  WriteNoteLine({show_msg::kNotePrefix, subject, failed, std::strerror(error)});
+}
+
 // The whole base, read into memory: a base kbc writes is never longer
 // than kLargestBase, so one byte more tells a longer input.
 char baseBytes[kLargestBase + 1];
@@ -165,6 +194,8 @@ int RunShow(int argc, const char* const* argv) {
     WriteConsoleLine({"kbc-show ", KBC_VERSION});
     return 0;
   }
+  shownBaseName = command.base;
+  ioFailureNote = NoteIoFailureOfShow;
   std::string_view bytes = ReadBase(command.base);
   if (bytes.size() > kLargestBase) {
     WriteConsoleLine({show_msg::kTooLong});

@@ -18,6 +18,17 @@ inline constexpr std::string_view kGoalMissing = "chybi cil za volbou ";
 inline constexpr std::string_view kDrawingOnly = "volby --goal a --no-legend plati jen s --dot";
 inline constexpr std::string_view kNoSuchGoal = "baze nema vyrok ";
 
+// The note after a Runtime error line: the file, then what failed (its
+// system reason follows).
+inline constexpr std::string_view kNotePrefix = "Poznamka : ";
+inline constexpr std::string_view kNoteFile = "Soubor ";
+inline constexpr std::string_view kNoteStandardInput = "Standardni vstup";
+inline constexpr std::string_view kNoteStandardOutput = "Standardni vystup";
+inline constexpr std::string_view kNoteOpenBaseFailed = ": otevreni baze selhalo: ";
+inline constexpr std::string_view kNoteReadBaseFailed = ": cteni baze selhalo: ";
+inline constexpr std::string_view kNoteCloseBaseFailed = ": zavreni baze selhalo: ";
+inline constexpr std::string_view kNoteWriteOutputFailed = ": zapis vystupu selhal: ";
+
 // What was expected, line by line.
 inline constexpr std::string_view kEmptyLine = "prazdny radek";
 inline constexpr std::string_view kWeightRange = "rozsah vah, cislo 0 az 255";

@@ -8,9 +8,11 @@
 
 namespace {
 
-// The longest line, a warning around a text of 255 characters after a
-// location, is about 600 bytes; a longer one is cut, its line end kept.
-constexpr std::size_t kLongestLine = 1024;
+// The longest line of standard output, a warning around a text of 255
+// characters, is about 300 bytes; a located line, with a file name and a
+// text of 255 bytes each written visibly at up to four bytes a byte,
+// about 2,200. A longer one is cut, its line end kept.
+constexpr std::size_t kLongestLine = 4096;
 constexpr std::size_t kRoomForLineEnd = 2;
 
 struct Line {
@@ -25,6 +27,76 @@ void PutPieces(Line& line, std::initializer_list<std::string_view> pieces) {
     // An empty view may hold a null pointer, which memcpy must never get.
     if (taken > 0) std::memcpy(line.bytes + line.length, piece.data(), taken);
     line.length += taken;
+  }
+}
+
+// How many bytes from the start of `bytes` form one character that a
+// terminal shows as it is: a printable ASCII character other than '\', or
+// the UTF-8 sequence of a letter or sign. 0 for a byte to write as an
+// escape.
+std::size_t ShownAsItIs(std::string_view bytes) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F && lead != '\\' ? 1 : 0;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4                          ? 4
+                                                                               : 0;
+  if (length == 0 || bytes.size() < length) return 0;
+  char32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past Unicode's are no UTF-8.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  // Valid but unseen, or moving what follows: the C1 controls, the
+  // byte-order mark, the line and paragraph separators and the marks that
+  // turn the direction of text.
+  bool hidden = code <= 0x9F || code == 0xFEFF || code == 0x2028 || code == 0x2029 || code == 0x200E ||
+                code == 0x200F || (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+  return hidden ? 0 : length;
+}
+
+// The escape that stands for one byte on standard error.
+std::string_view EscapeOf(unsigned char byte, char (&room)[4]) {
+  switch (byte) {
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '\\':
+      return "\\\\";
+    default:
+      break;
+  }
+  constexpr char kHex[] = "0123456789ABCDEF";
+  room[0] = '\\';
+  room[1] = 'x';
+  room[2] = kHex[byte >> 4];
+  room[3] = kHex[byte & 0xF];
+  return {room, 4};
+}
+
+// As PutPieces, but every byte a terminal would not show as it is (a
+// control byte, a backslash, a byte of no valid UTF-8 character, an unseen
+// character) as its escape: a line of standard error stays one line, and
+// no name or line of a source can move the cursor or colour the
+// terminal. Nothing is cut inside an escape or a character.
+void PutVisiblePieces(Line& line, std::initializer_list<std::string_view> pieces) {
+  constexpr std::size_t kRoom = kLongestLine - kRoomForLineEnd;
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      std::size_t shown = ShownAsItIs(piece);
+      char room[4];
+      std::string_view put = shown > 0 ? piece.substr(0, shown) : EscapeOf(static_cast<unsigned char>(piece[0]), room);
+      if (line.length + put.size() > kRoom) return;
+      std::memcpy(line.bytes + line.length, put.data(), put.size());
+      line.length += put.size();
+      piece.remove_prefix(shown > 0 ? shown : 1);
+    }
   }
 }
 
@@ -48,7 +120,7 @@ void WriteConsoleLine(std::initializer_list<std::string_view> pieces) {
 
 void WriteNoteLine(std::initializer_list<std::string_view> pieces) {
   Line line;
-  PutPieces(line, pieces);
+  PutVisiblePieces(line, pieces);
   PutLineEnd(line, "\n");
   TryWriteToStandardError(line.View());
 }
@@ -65,9 +137,9 @@ void WriteLocatedLine(std::string_view kind, std::uint64_t line, std::initialize
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
   Line located;
-  PutPieces(located, {{locationFile, locationFileLength}, ":", {digits, static_cast<std::size_t>(end - digits)},
-                      ": ", kind, ": "});
-  PutPieces(located, pieces);
+  PutVisiblePieces(located, {{locationFile, locationFileLength}});
+  PutPieces(located, {":", {digits, static_cast<std::size_t>(end - digits)}, ": ", kind, ": "});
+  PutVisiblePieces(located, pieces);
   PutLineEnd(located, "\n");
   TryWriteToStandardError(located.View());
 }

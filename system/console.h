@@ -6,7 +6,13 @@
 // line ended by CR LF. Standard error carries what is said beside them:
 // notes, and each message again after its location in the form that
 // compilers on Linux share and editors read ("kb.txt:7: error: ..."),
-// each line ended by LF as those tools expect.
+// each line ended by LF as those tools expect. Every line of standard
+// error stays one line that shows what it holds: a control byte, a
+// backslash, a byte of no valid UTF-8 character and a character that
+// shows nothing or turns the text (the C1 controls, U+FEFF, U+2028,
+// U+2029, the marks of direction) are written as escapes (\t, \n, \r, \\,
+// \xHH for each other byte); printable ASCII and every other UTF-8
+// character, Czech letters among them, pass as they are.
 #pragma once
 
 #include <cstdint>

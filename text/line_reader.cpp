@@ -53,7 +53,12 @@ void SkipPendingLf(LineReader& reader) {
   if (!reader.skipLf) return;
   if (!Refill(reader)) return;  // at the end there is nothing left to skip
   reader.skipLf = false;
-  if (reader.buffer[reader.position] == kLf) ++reader.position;
+  if (reader.buffer[reader.position] == kLf) {
+    ++reader.position;
+  } else if (!reader.skipLfOfAnswer) {
+    --reader.editorLineShift;  // a lone CR: no line end to an editor
+  }
+  reader.skipLfOfAnswer = false;
 }
 
 // The offset in the buffer of the next `byte` at or after the position,
@@ -86,9 +91,17 @@ std::size_t LineCharacters(LineReader& reader, const char* bytes, std::size_t si
   } else if (bytes[size - 1] == kCtrlZ) {
     --size;
   }
-  if (reader.watchLf && std::memchr(bytes, kLf, size) != nullptr) {
+  // Each LF inside the line ends a line to an editor. A line of CR LF
+  // source has none, and one search tells so.
+  const void* lf = std::memchr(bytes, kLf, size);
+  if (lf != nullptr && reader.watchLf) {
     reader.lineHeldLf = true;
     reader.watchLf = false;  // told of once a source
+  }
+  while (lf != nullptr) {
+    ++reader.editorLineShift;
+    const char* after = static_cast<const char*>(lf) + 1;
+    lf = std::memchr(after, kLf, static_cast<std::size_t>(bytes + size - after));
   }
   return size;
 }
@@ -122,23 +135,23 @@ void AppendRun(const LineReader& reader, const char* start, std::size_t run, Tex
   }
 }
 
-// How the blank-line loop below reads a buffer: CR line ends, with or
-// without looking for LFs inside lines, or Unix line ends.
-enum class SkipMode { Cr, CrWatchingLf, Unix };
+// How the blank-line loop below reads a buffer: CR line ends, where an LF
+// inside a line is left to ReadLine (which counts it and may tell of
+// it), or Unix line ends.
+enum class SkipMode { Cr, Unix };
 
-// The bytes of one block of 64 that end a line, and (CrWatchingLf only)
-// the LFs without a CR before them, bit i for block[i].
+// The bytes of one block of 64 that end a line, and (Cr only) the LFs
+// without a CR before them, bit i for block[i].
 struct BlockBits {
   std::uint64_t ends = 0;
   std::uint64_t lfs = 0;
 };
 
 // Bit i of the first set where block[i] is a CR, of the second where it
-// is an LF (only when `kLfs`), for the 64 bytes at `block`. The blank-line
+// is an LF, for the 64 bytes at `block`. The blank-line
 // loop below walks these bits instead of searching for each line's end: a
 // search per line costs a call and a start-up each time, where 64 bytes at
 // once cost a few vector compares on any x86-64.
-template <bool kLfs>
 BlockBits CrAndLfBits(const char* block) {
   std::uint64_t crs = 0;
   std::uint64_t lfs = 0;
@@ -149,15 +162,13 @@ BlockBits CrAndLfBits(const char* block) {
     __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
     auto crMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));  // 16 bits
     crs |= std::uint64_t{crMask} << (16 * i);
-    if constexpr (kLfs) {
-      auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-      lfs |= std::uint64_t{lfMask} << (16 * i);
-    }
+    auto lfMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    lfs |= std::uint64_t{lfMask} << (16 * i);
   }
 #else
   for (int i = 0; i < 64; ++i) {
     crs |= std::uint64_t{block[i] == kCr} << i;
-    if constexpr (kLfs) lfs |= std::uint64_t{block[i] == kLf} << i;
+    lfs |= std::uint64_t{block[i] == kLf} << i;
   }
 #endif
   return {crs, lfs};
@@ -167,7 +178,7 @@ BlockBits CrAndLfBits(const char* block) {
 // before it is a CR, whose LF is then no LF of its own.
 template <SkipMode kMode>
 BlockBits ScanBlock(const char* block, bool afterCr) {
-  BlockBits bits = CrAndLfBits<kMode != SkipMode::Cr>(block);
+  BlockBits bits = CrAndLfBits(block);
   if constexpr (kMode == SkipMode::Unix) return {bits.ends | bits.lfs, 0};
   bits.lfs &= ~(bits.ends << 1 | std::uint64_t{afterCr});
   return bits;
@@ -186,12 +197,15 @@ void ClearBefore(BlockBits& bits, const char* block, const char* line) {
 // The same answer as IsBlankOrComment for the first 255 characters of the
 // line at `line`, which ends at `lineEnd` (a CR or an LF), without its
 // bound on every character: the line end stops the look at the spaces.
+// Only a line of 255 spaces and more with anything but spaces and a
+// comment after them is blank to the rule and still not skipped: its cut
+// changes what it compiles, which ReadLine tells of (CutChangesLine).
 // The table of lines in tests/unit/line_reader_test.cpp holds the two
 // to one answer.
 bool IsBlankLine(const char* line, const char* lineEnd) {
   const char* at = line;
   while (*at == ' ') ++at;
-  return *at == ';' || at == lineEnd || static_cast<std::size_t>(at - line) >= Text::kCapacity;
+  return *at == ';' || at == lineEnd;
 }
 
 // The buffer's line ends are taken in order, 64 bytes at a time, from the
@@ -211,6 +225,7 @@ std::uint64_t SkipBlank(LineReader& reader) {
   BlockBits bits = ScanBlock<kMode>(block, block != reader.buffer && block[-1] == kCr);
   ClearBefore(bits, block, line);
   std::uint64_t skipped = 0;
+  std::int64_t loneCrs = 0;
   while (line != end) {
     // A line that starts with a character to compile is settled at once,
     // without looking for its end.
@@ -241,10 +256,13 @@ std::uint64_t SkipBlank(LineReader& reader) {
         if constexpr (kMode == SkipMode::Unix) {
           if (at < 63) bits.ends &= bits.ends - 1;
         }
+      } else {
+        ++loneCrs;  // no line end to an editor
       }
     }
   }
   reader.position = static_cast<std::size_t>(line - reader.buffer);
+  reader.editorLineShift -= loneCrs;
   return skipped;
 }
 
@@ -254,8 +272,6 @@ std::uint64_t SkipBlankLines(LineReader& reader) {
   // The first line end decides what ends the others: ReadLine finds it.
   if (reader.lineEnds == LineEnds::Undecided || reader.skipLf) return 0;
   if (reader.lineEnds == LineEnds::Unix) return SkipBlank<SkipMode::Unix>(reader);
-  // CR line ends need the LFs only while a line with one is looked for.
-  if (reader.watchLf) return SkipBlank<SkipMode::CrWatchingLf>(reader);
   return SkipBlank<SkipMode::Cr>(reader);
 }
 
@@ -277,6 +293,8 @@ void ReadOnAsSource(LineReader& reader) {
   reader.lineEnds = reader.atTerminal ? LineEnds::Unix : LineEnds::Undecided;
   reader.watchLf = false;
   reader.lineHeldLf = false;
+  reader.editorLineShift = 0;
+  reader.skipLfOfAnswer = reader.skipLf;
 }
 
 void StartReadingMemory(LineReader& reader, std::string_view bytes) {
@@ -301,12 +319,16 @@ bool AtSourceEnd(LineReader& reader) {
 
 bool ReadLine(LineReader& reader, Text& line) {
   line.Assign({});
+  ClearLineCut(reader.cut);
   SkipPendingLf(reader);
   while (Refill(reader)) {
     const char* start = reader.buffer + reader.position;
     std::size_t available = reader.filled - reader.position;
     std::size_t run = LineCharacters(reader, start, available);
-    // Past the capacity the characters are only skipped, never held.
+    // Past the capacity the characters are only skipped, never held, but
+    // looked at as far as the cut's record needs.
+    std::size_t room = Text::kCapacity - line.Length();
+    if (run > room) TakeCutBytes(reader.cut, {start + room, run - room});
     AppendRun(reader, start, run, line);
     reader.position += run;
     if (run < available) {

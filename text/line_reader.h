@@ -4,7 +4,8 @@
 //   `LineEnds`): after an LF, a line ends at an LF, a CR LF or a lone CR;
 //   after a CR, a line ends at a CR, an LF right after that CR is skipped,
 //   and an LF on its own is an ordinary character;
-// - a line is cut to 255 characters and the rest of it is skipped unread;
+// - a line is cut to 255 characters and the rest of it is skipped, only
+//   looked at as far as `LineCut` needs;
 // - the last line needs no line end;
 // - the source ends at its physical end, or where the next byte is a
 //   Ctrl-Z; a Ctrl-Z inside a line ends that line and the source.
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "text/fixed_text.h"
+#include "text/line_cut.h"
 #include "system/io_layer.h"
 
 enum class LineEnds : std::uint8_t {
@@ -53,6 +55,16 @@ struct LineReader {
   bool watchLf = false;
   /// The line just read was that first line with an LF (LineHeldLf).
   bool lineHeldLf = false;
+  /// What the cut took off the line just read.
+  LineCut cut;
+  /// How many more lines an editor has counted than the reader, up to the
+  /// next byte: an editor ends a line at every LF and nowhere else, so a
+  /// line end without an LF (a lone CR) counts -1 and an LF inside a line
+  /// (CR line ends) +1. See EditorLineOf.
+  std::int64_t editorLineShift = 0;
+  /// The pending LF of skipLf follows the prompt's answer, not a line of
+  /// the source: it moves no line of the source.
+  bool skipLfOfAnswer = false;
 
   std::size_t position = 0;
   std::size_t filled = 0;
@@ -83,12 +95,20 @@ void StartReadingMemory(LineReader& reader, std::string_view bytes);
 /// The offset in the whole input of the next byte to be read.
 inline std::uint64_t InputOffset(const LineReader& reader) { return reader.delivered + reader.position; }
 
+/// The line where an editor shows the line that starts at the next byte,
+/// when the reader's count makes it line `lineNumber` of the source
+/// (right after AtSourceEnd, before ReadLine): every LF ends an editor's
+/// line, so with lone CRs, or LFs inside CR lines, the two counts differ.
+inline std::uint64_t EditorLineOf(const LineReader& reader, std::uint64_t lineNumber) {
+  return lineNumber + static_cast<std::uint64_t>(reader.editorLineShift);
+}
+
 /// True at the physical end or before a Ctrl-Z. Waits for input if needed.
 bool AtSourceEnd(LineReader& reader);
 
-/// Reads the next line, without its line end, into `line`. True when the
-/// line ended at a line end; false when the input ended it (its physical
-/// end or a Ctrl-Z).
+/// Reads the next line, without its line end, into `line`, and tells in
+/// `reader.cut` what its cut took off. True when the line ended at a line
+/// end; false when the input ended it (its physical end or a Ctrl-Z).
 bool ReadLine(LineReader& reader, Text& line);
 
 /// True once a source: right after ReadLine has read the first line that
@@ -97,8 +117,9 @@ bool LineHeldLf(LineReader& reader);
 
 /// Skips, unread, the lines from here on that are blank or comments (as
 /// far as their first 255 characters tell) and lie whole in the buffer,
-/// and returns how many; it stops before any other line, before the first
-/// line end is known, and before a line that LineHeldLf would tell of. It
-/// never reads.
+/// and returns how many; it stops before any other line, before a line of
+/// 255 spaces whose cut holds more than spaces and a comment, before the
+/// first line end is known, and (CR line ends) before a line that holds an
+/// LF. It never reads.
 /// The bulk of a well-commented source is settled here without a copy.
 std::uint64_t SkipBlankLines(LineReader& reader);

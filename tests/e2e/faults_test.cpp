@@ -100,9 +100,22 @@ ssize_t HalfWrites(IoOperation operation, int fd, const void* bytes, std::size_t
   return ::write(fd, bytes, size);
 }
 
+// Standard error is spared: a note that cannot be written is dropped
+// (the notes' own tests close standard error), and the fault of a write
+// of messages is meant for standard output, even when a note (the name
+// of standard input's base) comes first.
+ssize_t (*faultyWrite)(IoOperation operation, int fd, const void* bytes, std::size_t size) = nullptr;
+
+ssize_t WriteSparingStandardError(IoOperation operation, int fd, const void* bytes, std::size_t size) {
+  if (fd == STDERR_FILENO) return ::write(fd, bytes, size);
+  return faultyWrite(operation, fd, bytes, size);
+}
+
 IoBackend FaultyBackend() {
   IoBackend backend = PosixBackendWith(FailOnce);
   if (faultError == kShortWrite) backend.write = HalfWrites;
+  faultyWrite = backend.write;
+  backend.write = WriteSparingStandardError;
   return backend;
 }
 

@@ -1,6 +1,7 @@
 // kbc-show as a user runs it: the real programs, exact bytes and statuses.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -173,8 +174,35 @@ TEST(KbcShow, ReportsAFullDeviceOnStandardError) {
     if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(125);
     execl(KBC_SHOW_BINARY, KBC_SHOW_BINARY, argv[1].c_str(), static_cast<char*>(nullptr));
   });
-  EXPECT_EQ(run.errors, "Runtime error 101 at 0000:0C38.\r\n");
+  EXPECT_EQ(run.errors, "Runtime error 101 at 0000:0C38.\r\n"
+                        "Poznamka : Standardni vystup: zapis vystupu selhal: No space left on device\n");
   EXPECT_EQ(run.status, 101);
+}
+
+// After the Runtime error line, as kbc does: the file, what failed and
+// the system's reason, the name's control bytes written visibly.
+TEST(KbcShow, NamesTheFileAndTheReasonAfterARuntimeError) {
+  const struct {
+    const char* id;
+    std::string name;
+    std::string output;
+    std::string errors;
+  } cases[] = {
+      {"no such file", "nosuch.bz", "Runtime error 002 at 0000:1A10.\r\n",
+       "Poznamka : Soubor nosuch.bz: otevreni baze selhalo: No such file or directory\n"},
+      {"a directory", "sub", "Runtime error 005 at 0000:1A10.\r\n",
+       "Poznamka : Soubor sub: otevreni baze selhalo: Is a directory\n"},
+      {"an escape and a newline in the name", "a\x1B[2J\nb.bz", "Runtime error 002 at 0000:1A10.\r\n",
+       "Poznamka : Soubor a\\x1B[2J\\nb.bz: otevreni baze selhalo: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TempDir dir;
+    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+    KbcRun run = RunShow({c.name}, dir.Path());
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, c.errors);
+  }
 }
 
 TEST(KbcShow, AnswersHelpAndVersion) {

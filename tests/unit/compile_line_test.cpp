@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/tables.h"
 #include "driver/driver.h"
 #include "tests/support/capture.h"
@@ -45,26 +47,23 @@ TEST(CompileLine, ACommentEndsTheTextOfADeclaration) {
 
 struct ArgumentCase {
   std::vector<const char*> argv;
-  const char* first;  // null: no argument
+  const char* ignored;  // what the note on the further arguments shows
 };
 
-TEST(ArgumentWords, SplitsTheCommandLineAtControlCharactersAndSpaces) {
+TEST(IgnoredArguments, ShowsEveryArgumentAfterTheFirstWhole) {
+  const std::string many(500, 'w');
   const ArgumentCase cases[] = {
-      {{"kbc"}, nullptr},
-      {{"kbc", "kb.txt"}, "kb.txt"},
-      {{"kbc", "kb.txt", "other"}, "kb.txt"},
-      {{"kbc", "my kb.txt"}, "my"},
-      {{"kbc", " \tkb.txt"}, "kb.txt"},
-      {{"kbc", "\"a b\""}, "\"a"},
-      {{"kbc", ""}, nullptr},
-      {{"kbc", "", "  ", "kb"}, "kb"},
+      {{"kbc"}, ""},
+      {{"kbc", "kb.txt"}, ""},
+      {{"kbc", "my kb.txt"}, ""},
+      {{"kbc", "kb.txt", "other"}, "other"},
+      {{"kbc", "kb.txt", "b c", "d"}, "b c d"},
+      {{"kbc", "kb.txt", "", "d", ""}, "d"},
+      {{"kbc", "kb.txt", "a", many.c_str()}, "a ..."},
   };
   for (const ArgumentCase& c : cases) {
-    std::vector<std::string_view> words = ArgumentWords(static_cast<int>(c.argv.size()), c.argv.data());
-    ASSERT_EQ(!words.empty(), c.first != nullptr);
-    if (!words.empty()) {
-      EXPECT_EQ(words.front(), c.first);
-    }
+    SCOPED_TRACE(c.argv.size() > 2 ? c.argv[2] : "none");
+    EXPECT_EQ(IgnoredArguments(static_cast<int>(c.argv.size()), c.argv.data()), c.ignored);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ LineReader reader;
 // 0; a second one told of is kept as a wrong line number.
 std::uint64_t lfLine = 0;
 
+// Each line read whose editor's line (EditorLineOf) is not 1 + the LFs
+// before it, as "line N: E, not F", in the last reading.
+std::vector<std::string> editorLineFaults;
+
+void CheckEditorLine(const std::string& bytes, std::uint64_t number) {
+  std::uint64_t start = InputOffset(reader);
+  auto lfs = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+  std::uint64_t editor = EditorLineOf(reader, number);
+  if (editor != lfs + 1) {
+    editorLineFaults.push_back("line " + std::to_string(number) + ": " + std::to_string(editor) + ", not " +
+                               std::to_string(lfs + 1));
+  }
+}
+
 // Reads all of `bytes` line by line. With `skipBlank` the blank and
 // comment lines are skipped where they lie, as the compiler skips them,
 // and only the lines it compiles are kept, each after its line number.
@@ -46,6 +61,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limi
   std::vector<std::string> lines;
   std::uint64_t number = 0;
   lfLine = 0;
+  editorLineFaults.clear();
   Text line;
   while (!AtSourceEnd(reader)) {
     if (std::uint64_t skipped = skipBlank ? SkipBlankLines(reader) : 0) {
@@ -53,6 +69,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limi
       continue;
     }
     ++number;
+    CheckEditorLine(bytes, number);
     ReadLine(reader, line);
     if (LineHeldLf(reader)) lfLine = lfLine == 0 ? number : ~std::uint64_t{0};
     if (!skipBlank) {
@@ -108,6 +125,7 @@ TEST(LineReader, FollowsTheCrLineRules) {
     for (const ReaderCase& c : cases) {
       SCOPED_TRACE(std::string(c.id) + ", read limit " + std::to_string(limit));
       EXPECT_EQ(ReadAllLines(c.bytes, limit), c.lines);
+      EXPECT_EQ(editorLineFaults, std::vector<std::string>{});
     }
   }
 }
@@ -131,6 +149,7 @@ TEST(LineReader, FollowsTheUnixLineRules) {
     for (const ReaderCase& c : cases) {
       SCOPED_TRACE(std::string(c.id) + ", read limit " + std::to_string(limit));
       EXPECT_EQ(ReadAllLines(c.bytes, limit), c.lines);
+      EXPECT_EQ(editorLineFaults, std::vector<std::string>{});
       EXPECT_EQ(lfLine, 0u);
     }
   }
@@ -234,6 +253,9 @@ TEST(LineReader, SkipsALineExactlyWhenTheRuleCallsItBlank) {
     const char* id;
     std::string line;
     bool blank;
+    // Blank as the line keeps it, but what is cut could change what it
+    // compiles: ReadLine reads it, so that the compiler can tell of it.
+    bool leftToReadLine = false;
   } cases[] = {
       {"empty", "", true},
       {"spaces", "   ", true},
@@ -244,7 +266,8 @@ TEST(LineReader, SkipsALineExactlyWhenTheRuleCallsItBlank) {
       {"spaces, then a statement", "  A ; note", false},
       {"a tab is no space", "\t", false},
       {"a tab before a comment", "\t; note", false},
-      {"255 spaces, then a character past what a line keeps", spaces255 + "A", true},
+      {"255 spaces, then a character past what a line keeps", spaces255 + "A", true, true},
+      {"255 spaces, then spaces and a comment past it", spaces255 + "  ;A", true},
       {"254 spaces and a character", std::string(254, ' ') + "A", false},
       {"254 spaces and a comment", std::string(254, ' ') + ";", true},
       {"a byte of 128 and above", "\xE8", false},
@@ -260,7 +283,7 @@ TEST(LineReader, SkipsALineExactlyWhenTheRuleCallsItBlank) {
       Text line;
       ReadLine(reader, line);
       ASSERT_FALSE(AtSourceEnd(reader));
-      EXPECT_EQ(SkipBlankLines(reader), c.blank ? 1u : 0u) << (end[0] == '\r' ? "CR LF" : "LF");
+      EXPECT_EQ(SkipBlankLines(reader), c.blank && !c.leftToReadLine ? 1u : 0u) << (end[0] == '\r' ? "CR LF" : "LF");
     }
   }
 }
@@ -276,6 +299,11 @@ TEST(LineReader, SkipsExactlyTheBlankAndCommentLines) {
   for (const char* tail : {"\r\nB\r\n", "  ; split comment\r\nB", "B\x1A", "; ends at Ctrl-Z\x1A" "C\r\n"}) {
     sources.push_back(nearBufferEnd + tail);
   }
+  // Lines that hold LFs and lines that end at a lone CR after the first
+  // LF was told of, blank and not.
+  std::string lfsAfterTheFirst = "X\r\n";
+  lfsAfterTheFirst.append(mixed).append("\r\n;\n\r\n  ;\n\n\r\r\r\nA\nB\r\rC\r\n").append(mixed);
+  sources.push_back(lfsAfterTheFirst);
   sources.push_back(std::string(LineReader::kBufferSize, '\r'));
   sources.push_back("; short\r\nB\r\n");  // read over the CRs above
   // The same with Unix line ends: every CR LF an LF.
@@ -292,6 +320,8 @@ TEST(LineReader, SkipsExactlyTheBlankAndCommentLines) {
     for (std::size_t i = 0; i < sources.size(); ++i) {
       SCOPED_TRACE("source " + std::to_string(i) + ", read limit " + std::to_string(limit));
       std::vector<std::string> skipping = ReadAllLines(sources[i], limit, false, true);
+      // Skipping keeps the editor's count of every line it leaves.
+      ASSERT_EQ(editorLineFaults, std::vector<std::string>{});
       std::uint64_t lfLineSkipping = lfLine;
       ASSERT_EQ(skipping, LinesToCompile(sources[i], limit));
       ASSERT_EQ(lfLineSkipping, lfLine);
@@ -301,6 +331,52 @@ TEST(LineReader, SkipsExactlyTheBlankAndCommentLines) {
 
 TEST(LineReader, AtATerminalLfEndsALineToo) {
   EXPECT_EQ(ReadAllLines("A\r\nB\nC\rD", 0, true), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the cut of a line's first 255 characters changes what it
+// compiles: what ReadLine tells of the cut, and CutChangesLine's answer.
+TEST(LineReader, TellsWhetherTheCutOfALongLineChangesWhatItCompiles) {
+  const std::string spaces(300, ' ');
+  const struct {
+    const char* id;
+    std::string line;
+    bool changes;
+  } cases[] = {
+      {"exactly 255 characters", "A := " + std::string(250, 'x'), false},
+      {"a name and spaces", "A" + spaces, false},
+      {"a text keeps its spaces", "A := x" + spaces, true},
+      {"a rule loses its weight", "A & B => C" + std::string(250, ' ') + "(3)", true},
+      {"the weight in the comment", "A & B => C" + std::string(250, ' ') + ";(3)", false},
+      {"spaces, then the comment", "A & B => C" + std::string(250, ' ') + "   ;(3)", false},
+      {"a text's spaces before the comment", "A := x" + std::string(250, ' ') + "  ;z", true},
+      {"the comment starts before the cut", "A ; " + std::string(300, 'x'), false},
+      {"a declaration lost after 255 spaces", spaces + "E", true},
+      {"a separator across the cut", "A :" + std::string(252, ' ') + "= x", true},
+      {"a tab is no space", "A" + spaces + "\t", true},
+  };
+  for (std::size_t limit : {std::size_t{0}, std::size_t{7}}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.id) + ", read limit " + std::to_string(limit));
+      TempDir dir;
+      WriteFile(dir / "source", "X\r\n" + c.line + "\r\nB\r\n");
+      readLimit = limit;
+      ioBackend.read = LimitedRead;
+      StartReading(reader, open((dir / "source").c_str(), O_RDONLY), IoOperation::ReadSource);
+      Text line;
+      ReadLine(reader, line);
+      ReadLine(reader, line);
+      EXPECT_EQ(CutChangesLine(line, reader.cut), c.changes);
+      EXPECT_EQ(reader.cut.length, c.line.size() > 255 ? c.line.size() - 255 : 0);
+      ReadLine(reader, line);
+      EXPECT_EQ(line.View(), "B");
+      close(reader.fd);
+      ioBackend = kPosixBackend;
+    }
+  }
 }
 
 }  // namespace
