@@ -55,6 +55,7 @@ TEST(LspProgram, ServesWholeSessionsOverPipes) {
       {"session", 0},      // initialize, open, a malformed frame, bad JSON, change, shutdown, exit
       {"no-shutdown", 1},  // exit without shutdown
       {"cut-off", 1},      // the input ends inside a frame
+      {"bad-frames", 0},   // a bad length before initialize, a length more than was sent, params null
   };
   const std::string folder = std::string(KBC_LSP_GOLDEN) + "/../program/";
   for (const SessionCase& c : cases) {
