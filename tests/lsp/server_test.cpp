@@ -189,4 +189,28 @@ TEST(LspServer, OpensADocumentWithALoneSurrogate) {
   }
 }
 
+// A document of many warnings (every member of every group line but the
+// first moves to another group) costs a bounded answer: 1000 diagnostics,
+// the last of them telling how many more there are.
+TEST(LspServer, CapsTheDiagnosticsOfADocument) {
+  std::string text = "<-10,10>\r\n";
+  std::string group = "(";
+  for (char name = 'A'; name <= 'Z'; ++name) {
+    text += std::string(1, name) + "\r\n";
+    group += std::string(name == 'A' ? "" : ",") + name;
+  }
+  for (int i = 0; i < 100; ++i) text += group + ")\r\n";  // 99 * 26 moves
+  ServerState state;
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  HandleMessage(state, Dump(Message("textDocument/didOpen",
+                                    {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", text}}}})));
+  Json diagnostics = Json::parse(state.outbox.back())["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1001u);
+  EXPECT_EQ(diagnostics[999]["message"], "Varovani : Vyrok L byl prerazen do jine skupiny!");
+  // 99 * 26 moves and 26 goals in no rule, of which 1000 are shown.
+  EXPECT_EQ(diagnostics[1000]["message"], "Dalsich hlaseni, ktera se nezobrazuji: 1600");
+  EXPECT_EQ(diagnostics[1000]["range"], diagnostics[999]["range"]);
+  EXPECT_EQ(diagnostics[1000]["severity"], 2);
+}
+
 }  // namespace
