@@ -3,6 +3,8 @@
 // diagnostics, and anything malformed gets the error the protocol names.
 #include "lsp/server.h"
 
+#include <new>
+
 #include "lsp/features.h"
 #include "lsp/json_text.h"
 
@@ -333,6 +335,11 @@ void HandleMessage(ServerState& state, std::string_view body) {
     Dispatch(state, message);
   } catch (const Json::exception& failure) {
     RespondError(state, nullptr, kInternalError, failure.what());
+  } catch (const std::bad_alloc&) {
+    // What one document costs is bounded by its size, but a document may
+    // be larger than the memory the server may take: the message fails,
+    // the session goes on.
+    RespondError(state, nullptr, kInternalError, "not enough memory for the message");
   }
 }
 
