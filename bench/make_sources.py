@@ -11,13 +11,19 @@
     make_sources.py oneline  FILE [MB]   ~MB without any line end: one line
                                          whose first 255 characters are a
                                          comment (default 1024)
+    make_sources.py moving   FILE [KB]   26 statements, then ~KB of group
+                                         lines that each hold all of them,
+                                         so that every member of every line
+                                         but the first moves to another
+                                         group: a warning for every two
+                                         bytes (default 1024)
 
 With --lf after the kind, `largest`, `stdin`, `comments` and `short` are
 written with LF line ends instead of CR LF (the answer of `stdin` too).
 
 Every source compiles cleanly. `largest`, `stdin`, `comments` and `short`
 hold the same base and give the same compiled base, with either line end;
-`oneline` gives the empty base.
+`oneline` gives the empty base; `moving` compiles with its warnings.
 The output is the same from run to run: nothing here is random.
 """
 
@@ -212,12 +218,19 @@ def write_oneline(out, megabytes):
         out.write(chunk)
 
 
+def write_moving(out, kilobytes):
+    names = [bytes([c]) for c in range(ord("A"), ord("Z") + 1)]
+    write_lines(out, weight_range() + [n + b" := " + n for n in names])
+    group = b"(" + b",".join(names) + b")" + line_end
+    out.write(group * max(1, kilobytes * 1024 // len(group)))
+
+
 def main(argv):
     global line_end
     if "--lf" in argv:
         argv = [a for a in argv if a != "--lf"]
         line_end = LF
-    if len(argv) < 3 or argv[1] not in ("largest", "stdin", "comments", "short", "oneline"):
+    if len(argv) < 3 or argv[1] not in ("largest", "stdin", "comments", "short", "oneline", "moving"):
         sys.stderr.write(__doc__)
         return 2
     kind, path = argv[1], argv[2]
@@ -231,6 +244,8 @@ def main(argv):
             write_comments(out, int(argv[3]) if len(argv) > 3 else 100)
         elif kind == "short":
             write_short(out, int(argv[3]) if len(argv) > 3 else 100)
+        elif kind == "moving":
+            write_moving(out, int(argv[3]) if len(argv) > 3 else 1024)
         else:
             write_oneline(out, int(argv[3]) if len(argv) > 3 else 1024)
     return 0

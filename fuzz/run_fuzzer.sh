@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the compiler, then kbc-show's reader and kbc-lsp's message handler, for a bounded time and
+# Fuzzes the compiler, then kbc-show's reader, kbc-lsp's message handler and its framing, for a bounded time and
 # fails on any crash, leak, undefined behaviour or hang:
 #   fuzz/run_fuzzer.sh BUILD_DIR [SECONDS]
 # The seed corpus is made of the test fixtures, the examples, a source
@@ -40,3 +40,9 @@ mkdir -p "$work/lsp-corpus"
 "$work/kbc_lsp_fuzz" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -max_len=16384 \
   -dict="$root/fuzz/kbc.dict" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/lsp-corpus" \
   "$root/fuzz/lsp-seeds"
+
+# kbc-lsp's framing, seeded with a few frames good and bad, for a third of
+# the time.
+mkdir -p "$work/frames-corpus"
+"$work/kbc_lsp_frames_fuzz" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -max_len=16384 \
+  -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/frames-corpus" "$root/fuzz/frame-seeds"

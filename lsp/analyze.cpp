@@ -167,7 +167,9 @@ void Keep(void* context, MessageKind kind, std::uint64_t line, std::initializer_
       walk.errorText += text;
       break;
     case MessageKind::Warning:
-      if (walk.closing) {
+      if (walk.analysis.warnings.size() == kMostDiagnostics) {
+        ++walk.analysis.warningsLeftOut;
+      } else if (walk.closing) {
         walk.analysis.warnings.push_back(ClosingWarning(walk, line, std::move(text)));
       } else {
         walk.analysis.warnings.push_back({walk.line, std::move(text), walk.line.bytes});

@@ -73,10 +73,15 @@ struct CutLine {
   ByteRange cut;
 };
 
+/// The most diagnostics one document gets, and so the most warnings an
+/// analysis keeps: a hostile document may give one for every two bytes.
+inline constexpr std::size_t kMostDiagnostics = 1000;
+
 struct DocumentAnalysis {
   bool failed = false;      // an error stopped the compilation
   CompilerMessage error;    // when failed
-  std::vector<CompilerMessage> warnings;
+  std::vector<CompilerMessage> warnings;  // the first kMostDiagnostics
+  std::size_t warningsLeftOut = 0;        // and how many more there were
   std::vector<AnalyzedStatement> statements;  // statement i at index i - 1
   std::vector<NameOccurrence> occurrences;    // in document order
   std::vector<AnalyzedRule> rules;

@@ -26,12 +26,29 @@ std::string LineText(const OpenDocument& document, const SourceLine& line) {
   return std::to_string(EditorLineNumber(document, line.bytes.begin));
 }
 
-void AddCutNameHints(const OpenDocument& document, std::vector<Hint>& hints) {
+// Hints of one kind, at most kMostDiagnostics of them, the others counted.
+struct HintsOfAKind {
+  std::vector<Hint>& hints;
+  std::size_t& leftOut;
+  std::size_t room = kMostDiagnostics;
+
+  bool Full() {
+    if (room > 0) {
+      --room;
+      return false;
+    }
+    ++leftOut;
+    return true;
+  }
+};
+
+void AddCutNameHints(const OpenDocument& document, HintsOfAKind kind) {
+  std::vector<Hint>& hints = kind.hints;
   const DocumentAnalysis& analysis = document.analysis;
   for (const NameOccurrence& o : analysis.occurrences) {
     if (o.statement == 0) continue;
     const AnalyzedStatement& s = analysis.statements[o.statement - 1];
-    if (o.normalName == s.normalName) continue;
+    if (o.normalName == s.normalName || kind.Full()) continue;
     hints.push_back({o.name, lsp_msg::Fill(lsp_msg::kSameAfterCut, {BytesOf(document, o.name), s.storedName,
                                                                     BytesOf(document, s.name), LineText(document, s.line)})});
   }
@@ -46,8 +63,10 @@ void AddCutNameHints(const OpenDocument& document, std::vector<Hint>& hints) {
   }
 }
 
-void AddCutLineHints(const OpenDocument& document, std::vector<Hint>& hints) {
+void AddCutLineHints(const OpenDocument& document, HintsOfAKind kind) {
+  std::vector<Hint>& hints = kind.hints;
   for (const CutLine& cut : document.analysis.cutLines) {
+    if (kind.Full()) continue;
     std::string shown(BytesOf(document, cut.cut).substr(0, kCutShown));
     if (cut.cut.end - cut.cut.begin > kCutShown) shown += "...";
     hints.push_back({cut.cut, lsp_msg::Fill(lsp_msg::kLineCut, {shown})});
@@ -78,23 +97,63 @@ std::vector<std::size_t> LfsWithoutCr(std::string_view text) {
   return lfs;
 }
 
-std::vector<Hint> Hints(const OpenDocument& document) {
+std::vector<Hint> Hints(const OpenDocument& document, std::size_t& leftOut) {
   std::vector<Hint> hints;
-  AddCutNameHints(document, hints);
-  AddCutLineHints(document, hints);
-  AddLfHints(document, hints);
+  leftOut = 0;
+  AddCutNameHints(document, {hints, leftOut});
+  AddCutLineHints(document, {hints, leftOut});
+  AddLfHints(document, hints);  // at most kMostLfHints, the last telling the rest
   return hints;
 }
 
+std::vector<Hint> Hints(const OpenDocument& document) {
+  std::size_t leftOut = 0;
+  return Hints(document, leftOut);
+}
+
+namespace {
+
+// The diagnostics as they are made, up to kMostDiagnostics; the others
+// are counted, and the first of them gives the severity of the last one.
+struct DiagnosticList {
+  const OpenDocument& document;
+  Json diagnostics = Json::array();
+  ByteRange lastRange{};
+  std::size_t leftOut = 0;
+  int leftOutSeverity = 0;
+
+  void Add(ByteRange range, int severity, const std::string& message) {
+    if (diagnostics.size() < kMostDiagnostics) {
+      diagnostics.push_back(DiagnosticJson(document, range, severity, message));
+      lastRange = range;
+    } else {
+      LeaveOut(1, severity);
+    }
+  }
+  void LeaveOut(std::size_t count, int severity) {
+    if (count == 0) return;
+    if (leftOut == 0) leftOutSeverity = severity;
+    leftOut += count;
+  }
+  Json Close() {
+    if (leftOut > 0) {
+      diagnostics.push_back(DiagnosticJson(document, lastRange, leftOutSeverity,
+                                           lsp_msg::Fill(lsp_msg::kMoreDiagnostics, {std::to_string(leftOut)})));
+    }
+    return std::move(diagnostics);
+  }
+};
+
+}  // namespace
+
 Json Diagnostics(const OpenDocument& document) {
   const DocumentAnalysis& analysis = document.analysis;
-  Json diagnostics = Json::array();
-  if (analysis.failed) {
-    diagnostics.push_back(DiagnosticJson(document, analysis.error.range, kError, analysis.error.text));
-  }
-  for (const CompilerMessage& warning : analysis.warnings) {
-    diagnostics.push_back(DiagnosticJson(document, warning.range, kWarning, warning.text));
-  }
-  for (const Hint& hint : Hints(document)) diagnostics.push_back(DiagnosticJson(document, hint.range, kHint, hint.text));
-  return diagnostics;
+  DiagnosticList list{document};
+  if (analysis.failed) list.Add(analysis.error.range, kError, analysis.error.text);
+  for (const CompilerMessage& warning : analysis.warnings) list.Add(warning.range, kWarning, warning.text);
+  list.LeaveOut(analysis.warningsLeftOut, kWarning);
+  std::size_t hintsLeftOut = 0;
+  for (const Hint& hint : Hints(document, hintsLeftOut)) list.Add(hint.range, kHint, hint.text);
+  list.LeaveOut(hintsLeftOut, kHint);
+  return list.Close();
 }

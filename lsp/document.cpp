@@ -1,6 +1,10 @@
 #include "lsp/document.h"
 
 void Reanalyze(OpenDocument& document) {
+  // The older analysis goes first: the two together would double what a
+  // large document costs.
+  document.analysis = DocumentAnalysis{};
+  document.lines = LineIndex{};
   document.analysis = AnalyzeDocument(document.text);
   document.lines = IndexLines(document.text);
 }

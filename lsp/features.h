@@ -9,7 +9,8 @@
 
 /// The diagnostics of the document: the compiler's error and warnings,
 /// then the hints no compiler message gives. The same text gives the
-/// same diagnostics every time.
+/// same diagnostics every time. Of more than kMostDiagnostics, the first
+/// are given and one more, on the last of them, tells how many are not.
 Json Diagnostics(const OpenDocument& document);
 
 /// The hints alone, with the byte range each stands on.
@@ -18,6 +19,8 @@ struct Hint {
   std::string text;
   bool lfWithoutCr = false;  // the LF of `range` ends no line for the compiler
 };
+/// Of each kind at most kMostDiagnostics; `leftOut` counts the others.
+std::vector<Hint> Hints(const OpenDocument& document, std::size_t& leftOut);
 std::vector<Hint> Hints(const OpenDocument& document);
 
 /// The offsets of the LFs without a CR before them, in a document whose

@@ -1,6 +1,6 @@
 #include "lsp/message_stream.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 
 #include "system/io_layer.h"
@@ -8,34 +8,44 @@
 namespace {
 
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
+constexpr std::string_view kLengthField = "Content-Length:";
 constexpr std::size_t kReadSize = 64 * 1024;
 
 // Appends what one read gives; false at the end or after a failure.
 bool ReadMore(MessageReader& reader) {
   if (reader.ended) return false;
   char chunk[kReadSize];
-  for (;;) {
-    ssize_t got = ioBackend.read(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      reader.ended = true;
-      return false;
-    }
-    reader.pending.append(chunk, static_cast<std::size_t>(got));
-    return true;
+  ssize_t got = TryReadSome(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk);
+  if (got <= 0) {
+    reader.ended = true;
+    return false;
   }
+  reader.pending.append(chunk, static_cast<std::size_t>(got));
+  return true;
 }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
+    if (Lower(a[i]) != Lower(b[i])) return false;
   }
   return true;
 }
 
-// The Content-Length of a header block (its lines, without the empty one).
+enum class Match { No, Yes, Partial };
+
+// Whether the bytes at `at` start the field "Content-Length:", in any
+// case; Partial when they end before it could be told.
+Match LengthFieldAt(std::string_view bytes, std::size_t at) {
+  std::string_view rest = bytes.substr(at, kLengthField.size());
+  if (!SameIgnoringCase(rest, kLengthField.substr(0, rest.size()))) return Match::No;
+  return rest.size() == kLengthField.size() ? Match::Yes : Match::Partial;
+}
+
+// The Content-Length of a header block (its lines, without the empty one);
+// of several, the last counts.
 bool ContentLength(std::string_view header, std::size_t& length, std::string& problem) {
   bool found = false;
   while (!header.empty()) {
@@ -62,49 +72,104 @@ bool ContentLength(std::string_view header, std::size_t& length, std::string& pr
   return found;
 }
 
-// Drops `size` bytes of input, read or not yet read.
-void Skip(MessageReader& reader, std::size_t size) {
-  while (size > 0) {
-    if (reader.pending.empty() && !ReadMore(reader)) return;
-    std::size_t taken = std::min(size, reader.pending.size());
-    reader.pending.erase(0, taken);
-    size -= taken;
+// A frame whose header cannot be used: it stays in the input, and the
+// next read drops bytes from it up to the next Content-Length field.
+FrameResult Lost(MessageReader& reader) {
+  reader.lost = true;
+  return FrameResult::Malformed;
+}
+
+// Drops the input up to the next "Content-Length:" after its first byte,
+// the start of the header that could not be used; false at the end.
+bool Resynchronize(MessageReader& reader) {
+  std::size_t from = 1;
+  for (;;) {
+    std::string& pending = reader.pending;
+    std::size_t at = std::min(from, pending.size());
+    while (at < pending.size() && LengthFieldAt(pending, at) == Match::No) ++at;
+    if (at < pending.size() && LengthFieldAt(pending, at) == Match::Yes) {
+      pending.erase(0, at);
+      reader.lost = false;
+      return true;
+    }
+    pending.erase(0, at);  // keeps a field that may be starting
+    from = 0;
+    if (!ReadMore(reader)) return false;
   }
+}
+
+// The first line of a body that starts with "Content-Length:" (or may
+// start with it: bytes end first), at `from` or later and before `limit`:
+// the body's first byte when `startsLine`, else a byte right after an LF.
+std::size_t LengthLineIn(std::string_view bytes, std::size_t from, std::size_t limit, bool startsLine) {
+  if (from == 0 && limit > 0 && startsLine && LengthFieldAt(bytes, 0) != Match::No) return 0;
+  std::string_view body = bytes.substr(0, limit);
+  for (std::size_t lf = body.find('\n', from == 0 ? 0 : from - 1); lf != std::string_view::npos && lf + 1 < limit;
+       lf = body.find('\n', lf + 1)) {
+    if (LengthFieldAt(bytes, lf + 1) != Match::No) return lf + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Reads a body of `length` bytes, kept when it is not too long. No JSON
+// text holds a line that starts with "Content-Length:", so a body is cut
+// where one does: the sender lost step there (a length more than it sent,
+// say), and the next frame starts at that line.
+FrameResult ReadBody(MessageReader& reader, std::size_t length, std::string& body, std::string& problem) {
+  const bool kept = length <= kLongestBody;
+  std::string& pending = reader.pending;
+  std::size_t dropped = 0;  // bytes of the body no longer in `pending`
+  std::size_t checked = 0;  // no line of the body before this starts the field
+  for (;;) {
+    std::size_t inBody = std::min(pending.size(), length - dropped);
+    bool whole = inBody == length - dropped;
+    std::size_t cut = LengthLineIn(pending, checked, inBody, dropped == 0);
+    if (cut != std::string_view::npos && (whole || LengthFieldAt(pending, cut) == Match::Yes)) {
+      pending.erase(0, cut);
+      problem = "a message cut off by the next header";
+      return FrameResult::Malformed;
+    }
+    if (cut == std::string_view::npos && whole) break;
+    checked = cut == std::string_view::npos ? inBody : cut;
+    if (!kept && checked > kReadSize) {
+      // One byte stays: it tells whether the next one starts a line.
+      pending.erase(0, checked - 1);
+      dropped += checked - 1;
+      checked = 1;
+    }
+    if (!ReadMore(reader)) return FrameResult::End;
+  }
+  if (!kept) {
+    pending.erase(0, length - dropped);
+    problem = "a message longer than 256 MiB";
+    return FrameResult::Malformed;
+  }
+  body.assign(pending, 0, length);
+  pending.erase(0, length);
+  return FrameResult::Message;
 }
 
 }  // namespace
 
 FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& problem) {
+  if (reader.lost && !Resynchronize(reader)) return FrameResult::End;
   std::size_t headerEnd;
-  while ((headerEnd = reader.pending.find(kHeaderEnd)) == std::string::npos) {
-    if (reader.pending.size() > kLongestHeader) {
-      // Kept: the last bytes, which may start the header's end.
-      reader.pending.erase(0, reader.pending.size() - (kHeaderEnd.size() - 1));
-      problem = "a header longer than 8 KiB";
-      while ((headerEnd = reader.pending.find(kHeaderEnd)) == std::string::npos) {
-        reader.pending.erase(0, reader.pending.size() - std::min(reader.pending.size(), kHeaderEnd.size() - 1));
-        if (!ReadMore(reader)) return FrameResult::End;
-      }
-      reader.pending.erase(0, headerEnd + kHeaderEnd.size());
-      return FrameResult::Malformed;
-    }
+  for (;;) {
+    // Line ends between frames are passed over.
+    std::size_t first = reader.pending.find_first_not_of("\r\n");
+    reader.pending.erase(0, first == std::string::npos ? reader.pending.size() : first);
+    headerEnd = std::string_view(reader.pending).substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
+    if (headerEnd != std::string_view::npos || reader.pending.size() > kLongestHeader) break;
     if (!ReadMore(reader)) return FrameResult::End;
   }
-  std::string header = reader.pending.substr(0, headerEnd);
-  reader.pending.erase(0, headerEnd + kHeaderEnd.size());
+  if (headerEnd == std::string_view::npos || headerEnd > kLongestHeader) {
+    problem = "a header longer than 8 KiB";
+    return Lost(reader);
+  }
   std::size_t length = 0;
-  if (!ContentLength(header, length, problem)) return FrameResult::Malformed;
-  if (length > kLongestBody) {
-    Skip(reader, length);
-    problem = "a message longer than 256 MiB";
-    return reader.ended ? FrameResult::End : FrameResult::Malformed;
-  }
-  while (reader.pending.size() < length) {
-    if (!ReadMore(reader)) return FrameResult::End;
-  }
-  body = reader.pending.substr(0, length);
-  reader.pending.erase(0, length);
-  return FrameResult::Message;
+  if (!ContentLength(std::string_view(reader.pending).substr(0, headerEnd), length, problem)) return Lost(reader);
+  reader.pending.erase(0, headerEnd + kHeaderEnd.size());
+  return ReadBody(reader, length, body, problem);
 }
 
 bool WriteFrame(std::string_view body) {

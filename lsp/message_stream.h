@@ -1,6 +1,15 @@
 // The protocol's frames over a descriptor: a header "Content-Length: N"
 // (other header fields are read and ignored), an empty line, N bytes of
 // JSON. Reads and writes go through the I/O layer's backend.
+//
+// The stream keeps in step after a bad frame. A header that cannot be
+// used (a line without ':', no Content-Length or one that is no number,
+// over 8 KiB) is skipped with the bytes after it up to the next
+// "Content-Length:", in any case, wherever it stands. A body is cut where
+// one of its lines (its first, or one after an LF) starts with
+// "Content-Length:": no JSON text holds such a line, so a sender that
+// claimed more than it sent is caught at its next frame. Line ends
+// between frames are passed over.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +25,7 @@ struct MessageReader {
   int fd = 0;
   std::string pending;  // read and not yet taken
   bool ended = false;   // the input ended, or a read failed
+  bool lost = false;    // after a bad header: seek the next Content-Length
 };
 
 enum class FrameResult { Message, Malformed, End };

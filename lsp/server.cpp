@@ -3,7 +3,10 @@
 // diagnostics, and anything malformed gets the error the protocol names.
 #include "lsp/server.h"
 
+#include <new>
+
 #include "lsp/features.h"
+#include "lsp/json_text.h"
 
 namespace {
 
@@ -305,7 +308,10 @@ void Dispatch(ServerState& state, const Json& message) {
   if (method == nullptr || !method->is_string()) {
     return RespondError(state, idValid ? *id : Json(), kInvalidRequest, "method expected");
   }
+  // JSON-RPC has no null params, but clients send them (eglot, with
+  // shutdown): null is taken as absent.
   const Json* params = Member(message, "params");
+  if (params != nullptr && params->is_null()) params = nullptr;
   Json none = Json::object();
   if (params != nullptr && !params->is_object() && !params->is_array()) {
     if (id != nullptr) RespondError(state, *id, kInvalidParams, "params must be an object or an array");
@@ -319,7 +325,8 @@ void Dispatch(ServerState& state, const Json& message) {
 }  // namespace
 
 void HandleMessage(ServerState& state, std::string_view body) {
-  Json message = Json::parse(body, nullptr, false);
+  std::string copy;
+  Json message = Json::parse(WithoutLoneSurrogates(body, copy), nullptr, false);
   if (message.is_discarded()) return RespondError(state, nullptr, kParseError, "the message is no JSON text");
   // The library throws on what the checks above should have kept from it;
   // should one get through, it costs the one message an error, not the
@@ -328,6 +335,11 @@ void HandleMessage(ServerState& state, std::string_view body) {
     Dispatch(state, message);
   } catch (const Json::exception& failure) {
     RespondError(state, nullptr, kInternalError, failure.what());
+  } catch (const std::bad_alloc&) {
+    // What one document costs is bounded by its size, but a document may
+    // be larger than the memory the server may take: the message fails,
+    // the session goes on.
+    RespondError(state, nullptr, kInternalError, "not enough memory for the message");
   }
 }
 

@@ -33,6 +33,7 @@ inline constexpr std::string_view kLineCut = "Radek je delsi nez 255 znaku; prek
 inline constexpr std::string_view kLfWithoutCr =
     "LF bez CR nekonci radek: prekladac cte tento radek a nasledujici jako jeden";
 inline constexpr std::string_view kMoreLfWithoutCr = "; dalsich LF bez CR v souboru: {}";
+inline constexpr std::string_view kMoreDiagnostics = "Dalsich hlaseni, ktera se nezobrazuji: {}";
 
 // Hover.
 inline constexpr std::string_view kHoverStatement = "Vyrok c. {} v bazi: {}";

@@ -182,12 +182,34 @@ void IdentifyFile(IoOperation operation, int fd, struct stat& info) {
   if (ioBackend.fstat(operation, fd, &info) != 0) FailIo(operation, errno);
 }
 
-std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t size) {
+namespace {
+
+// Waits until a non-blocking descriptor has bytes to read, or its end
+// (a writer that set O_NONBLOCK on a shared pipe, or one not there yet).
+bool AwaitInput(IoOperation operation, int fd) {
+  pollfd input = {fd, POLLIN, 0};
+  for (;;) {
+    if (ioBackend.poll(operation, &input, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+ssize_t TryReadSome(IoOperation operation, int fd, char* buffer, std::size_t size) {
   for (;;) {
     ssize_t got = ioBackend.read(operation, fd, buffer, size);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) FailIo(operation, errno);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && AwaitInput(operation, fd)) continue;
+    return -1;
   }
+}
+
+std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t size) {
+  ssize_t got = TryReadSome(operation, fd, buffer, size);
+  if (got < 0) FailIo(operation, errno);
+  return static_cast<std::size_t>(got);
 }
 
 namespace {

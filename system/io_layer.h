@@ -108,8 +108,11 @@ extern void (*ioFailureNote)(IoOperation operation, int error);
 int OpenForReading(const char* path, struct stat& info);
 /// The file behind an open descriptor, for its identity.
 void IdentifyFile(IoOperation operation, int fd, struct stat& info);
-/// Reads up to `size` bytes; 0 means the physical end.
+/// Reads up to `size` bytes; 0 means the physical end. A non-blocking
+/// descriptor with nothing to read yet is waited for.
 std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t size);
+/// The same without ending the run: the count, or -1 with errno set.
+ssize_t TryReadSome(IoOperation operation, int fd, char* buffer, std::size_t size);
 /// Writes all bytes to standard output. A short write is retried, never an
 /// error, and a non-blocking standard output is waited for.
 void WriteToConsole(IoOperation operation, std::string_view bytes);

@@ -306,6 +306,46 @@ TEST(IoFaults, ARefusedRenameWritesTheOlderBaseInPlace) {
   EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"kb.bz", "kb.txt"}));
 }
 
+// --- A source with nothing to read yet: the read waits, and the wait
+// itself can fail. ---
+
+// The calls of reading the source, counted: the first read finds nothing
+// yet (EAGAIN), the wait for input then gets `waitError`.
+int waitError = 0;
+int readSourceCalls = 0;
+int NothingYetThenWait(IoOperation operation) {
+  if (operation != IoOperation::ReadSource) return 0;
+  ++readSourceCalls;
+  if (readSourceCalls == 1) return EAGAIN;
+  return readSourceCalls == 2 ? waitError : 0;
+}
+
+TEST(IoFaults, AReadThatFindsNothingYetWaitsForInput) {
+  for (int error : {0, EIO}) {
+    SCOPED_TRACE(error);
+    TempDir dir;
+    WriteFile(dir / "kb.txt", kSource);
+    WriteFile(dir / "kb.bz", kOlderBase);
+    waitError = error;
+    readSourceCalls = 0;
+
+    KbcRun run = RunInProcess({{"kb.txt"}, "", dir.Path()}, PosixBackendWith(NothingYetThenWait));
+
+    if (error == 0) {
+      EXPECT_EQ(run.output, kWarnings);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(ReadFile(dir / "kb.bz"), kNewBase);
+    } else {
+      EXPECT_EQ(run.output, Report(162, IoOperation::ReadSource));
+      EXPECT_TRUE(run.errors.ends_with("Poznamka : Soubor kb.txt: cteni zdroje selhalo: " +
+                                       std::string(std::strerror(EIO)) + "\n"))
+          << run.errors;
+      EXPECT_EQ(run.status, 162);
+      EXPECT_EQ(ReadFile(dir / "kb.bz"), kOlderBase);
+    }
+  }
+}
+
 // --- Real faults, on the built program. ---
 
 enum class Stdout { DevFull, Closed, PipeWithoutReader };

@@ -237,4 +237,28 @@ TEST(Signals, ANonBlockingConsoleLosesNothing) {
   EXPECT_EQ(ReadFile(dir / "kb.bz"), DeclarationsBase(150));
 }
 
+// A standard input in non-blocking mode (its writer set O_NONBLOCK on the
+// shared pipe) with a writer that comes late: kbc waits for the source.
+TEST(Signals, ANonBlockingStandardInputIsWaitedFor) {
+  signal(SIGPIPE, SIG_IGN);  // should kbc be gone, a write here just fails
+  TempDir dir;
+  TempDir io;
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+  int out = OpenOrDie(io / "stdout", O_WRONLY | O_CREAT | O_TRUNC);
+  pid_t pid = StartKbc({"-"}, dir.Path(), in[0], out);
+  ASSERT_GT(pid, 0);
+  close(in[0]);
+  close(out);
+
+  usleep(100000);  // late: kbc has found nothing to read yet
+  WriteAll(in[1], ReadFile(KBC_FIXTURES "/worked_example/kb.txt"));
+  close(in[1]);
+
+  EXPECT_EQ(WaitForExit(pid), 0);
+  EXPECT_EQ(ReadFile(io / "stdout"), "");
+  EXPECT_EQ(ReadFile(dir / ".bz"), ReadFile(KBC_FIXTURES "/worked_example/kb.bz"));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +17,13 @@ namespace {
 
 // Runs kbc-lsp with `input` through a pipe as its standard input and a
 // pipe as its standard output; what it wrote and how it ended.
-KbcRun RunServer(const std::string& input, const std::vector<std::string>& args = {}) {
+// With `late`, its standard input is in non-blocking mode and the input
+// comes a while after the start.
+KbcRun RunServer(const std::string& input, const std::vector<std::string>& args = {}, bool late = false) {
   int in[2];
   int out[2];
   if (pipe(in) != 0 || pipe(out) != 0) ADD_FAILURE() << "pipe";
+  if (late && fcntl(in[0], F_SETFL, O_NONBLOCK) != 0) ADD_FAILURE() << "O_NONBLOCK";
   pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
@@ -36,6 +40,8 @@ KbcRun RunServer(const std::string& input, const std::vector<std::string>& args 
   }
   close(in[0]);
   close(out[1]);
+  signal(SIGPIPE, SIG_IGN);  // should the server be gone, a write here just fails
+  if (late) usleep(100000);  // the server has found nothing to read yet
   // The sessions are far smaller than a pipe's buffer, so the whole input
   // goes in before the output is read.
   EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
@@ -55,6 +61,7 @@ TEST(LspProgram, ServesWholeSessionsOverPipes) {
       {"session", 0},      // initialize, open, a malformed frame, bad JSON, change, shutdown, exit
       {"no-shutdown", 1},  // exit without shutdown
       {"cut-off", 1},      // the input ends inside a frame
+      {"bad-frames", 0},   // a bad length before initialize, a length more than was sent, params null
   };
   const std::string folder = std::string(KBC_LSP_GOLDEN) + "/../program/";
   for (const SessionCase& c : cases) {
@@ -64,6 +71,15 @@ TEST(LspProgram, ServesWholeSessionsOverPipes) {
     EXPECT_EQ(run.output, ReadFile(folder + c.name + ".out"));
     EXPECT_EQ(run.status, c.status);
   }
+}
+
+// A writer that set O_NONBLOCK on the shared pipe, and comes late: the
+// server waits for its messages.
+TEST(LspProgram, WaitsForANonBlockingStandardInput) {
+  const std::string folder = std::string(KBC_LSP_GOLDEN) + "/../program/";
+  KbcRun run = RunServer(ReadFile(folder + "session.in"), {}, true);
+  EXPECT_EQ(run.output, ReadFile(folder + "session.out"));
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST(LspProgram, AnswersItsOptions) {

@@ -141,4 +141,76 @@ TEST(LspServer, KeepsTheProtocolsOrderOfInitializeAndShutdown) {
   EXPECT_EQ(ExitStatus(withoutShutdown), 1);
 }
 
+// eglot sends "params": null where a method takes none; null stands for
+// absent parameters everywhere.
+TEST(LspServer, TakesNullParamsAsAbsent) {
+  ServerState state;
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":null})");
+  HandleMessage(state, R"({"jsonrpc":"2.0","method":"initialized","params":null})");
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":null})");
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":3,"method":"shutdown","params":null})");
+  HandleMessage(state, R"({"jsonrpc":"2.0","method":"exit","params":null})");
+  ASSERT_EQ(state.outbox.size(), 3u);
+  EXPECT_TRUE(state.outbox[0].starts_with(R"({"id":1,"jsonrpc":"2.0","result":{"capabilities")")) << state.outbox[0];
+  EXPECT_EQ(state.outbox[1],
+            R"({"error":{"code":-32602,"message":"textDocument and position expected"},"id":2,"jsonrpc":"2.0"})");
+  EXPECT_EQ(state.outbox[2], R"({"id":3,"jsonrpc":"2.0","result":null})");
+  EXPECT_TRUE(state.exitRequested);
+  EXPECT_EQ(ExitStatus(state), 0);
+}
+
+struct SurrogateCase {
+  const char* id;
+  const char* escaped;   // in the JSON text of the document's text
+  std::string expected;  // the text the document holds
+};
+
+// A lone surrogate is valid JSON; the document keeps its text with the
+// replacement character where the surrogate stood.
+TEST(LspServer, OpensADocumentWithALoneSurrogate) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const SurrogateCase cases[] = {
+      {"a lone high surrogate", R"(A\ud800B)", "A" + replacement + "B"},
+      {"a lone low surrogate", R"(A\uDC00B)", "A" + replacement + "B"},
+      {"a high surrogate at the end", R"(A\ud800)", "A" + replacement},
+      {"two high surrogates", R"(\ud800\ud83d\ude00)", replacement + "\xF0\x9F\x98\x80"},
+      {"a pair", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+      {"an escaped backslash before u", R"(\\ud800)", "\\ud800"},
+      {"a high surrogate before an escape", R"(\ud800\n)", replacement + "\n"},
+  };
+  for (const SurrogateCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    ServerState state;
+    HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+    HandleMessage(state, std::string(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)") +
+                             R"({"uri":"file:///s.kb","version":1,"text":")" + c.escaped + R"("}}})");
+    ASSERT_EQ(state.documents.count("file:///s.kb"), 1u) << state.outbox.back();
+    EXPECT_EQ(state.documents.at("file:///s.kb").text, c.expected);
+  }
+}
+
+// A document of many warnings (every member of every group line but the
+// first moves to another group) costs a bounded answer: 1000 diagnostics,
+// the last of them telling how many more there are.
+TEST(LspServer, CapsTheDiagnosticsOfADocument) {
+  std::string text = "<-10,10>\r\n";
+  std::string group = "(";
+  for (char name = 'A'; name <= 'Z'; ++name) {
+    text += std::string(1, name) + "\r\n";
+    group += std::string(name == 'A' ? "" : ",") + name;
+  }
+  for (int i = 0; i < 100; ++i) text += group + ")\r\n";  // 99 * 26 moves
+  ServerState state;
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  HandleMessage(state, Dump(Message("textDocument/didOpen",
+                                    {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", text}}}})));
+  Json diagnostics = Json::parse(state.outbox.back())["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1001u);
+  EXPECT_EQ(diagnostics[999]["message"], "Varovani : Vyrok L byl prerazen do jine skupiny!");
+  // 99 * 26 moves and 26 goals in no rule, of which 1000 are shown.
+  EXPECT_EQ(diagnostics[1000]["message"], "Dalsich hlaseni, ktera se nezobrazuji: 1600");
+  EXPECT_EQ(diagnostics[1000]["range"], diagnostics[999]["range"]);
+  EXPECT_EQ(diagnostics[1000]["severity"], 2);
+}
+
 }  // namespace
