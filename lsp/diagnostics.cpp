@@ -55,12 +55,24 @@ void AddCutLineHints(const OpenDocument& document, std::vector<Hint>& hints) {
 }
 
 void AddLfHints(const OpenDocument& document, std::vector<Hint>& hints) {
-  std::vector<std::size_t> lfs = LfsWithoutCr(document.text);
+  std::vector<std::size_t> lfs = LfsWithoutCr(FileBytes(document));
   for (std::size_t i = 0; i < lfs.size() && i < kMostLfHints; ++i) {
     hints.push_back({{lfs[i], lfs[i] + 1}, std::string(lsp_msg::kLfWithoutCr), true});
   }
   if (lfs.size() > kMostLfHints) {
     hints.back().text += lsp_msg::Fill(lsp_msg::kMoreLfWithoutCr, {std::to_string(lfs.size() - kMostLfHints)});
+  }
+}
+
+// What the file cannot be as the editor shows it: an encoding the server
+// does not know, characters the encoding lacks.
+void AddEncodingHints(const OpenDocument& document, std::vector<Hint>& hints) {
+  const FileImage& image = document.image;
+  if (!image.encodingKnown) hints.push_back({{0, 0}, lsp_msg::Fill(lsp_msg::kUnknownEncoding, {document.format.encoding})});
+  for (std::size_t at : image.unwritable) {
+    std::size_t offset = FileOffset(document, at);
+    std::string_view character = BytesOf(document, {offset, offset + 1});
+    hints.push_back({{offset, offset + 1}, lsp_msg::Fill(lsp_msg::kUnwritable, {character, document.format.encoding})});
   }
 }
 
@@ -83,6 +95,7 @@ std::vector<Hint> Hints(const OpenDocument& document) {
   AddCutNameHints(document, hints);
   AddCutLineHints(document, hints);
   AddLfHints(document, hints);
+  AddEncodingHints(document, hints);
   return hints;
 }
 
@@ -90,10 +103,10 @@ Json Diagnostics(const OpenDocument& document) {
   const DocumentAnalysis& analysis = document.analysis;
   Json diagnostics = Json::array();
   if (analysis.failed) {
-    diagnostics.push_back(DiagnosticJson(document, analysis.error.range, kError, analysis.error.text));
+    diagnostics.push_back(DiagnosticJson(document, analysis.error.range, kError, Shown(document, analysis.error.text)));
   }
   for (const CompilerMessage& warning : analysis.warnings) {
-    diagnostics.push_back(DiagnosticJson(document, warning.range, kWarning, warning.text));
+    diagnostics.push_back(DiagnosticJson(document, warning.range, kWarning, Shown(document, warning.text)));
   }
   for (const Hint& hint : Hints(document)) diagnostics.push_back(DiagnosticJson(document, hint.range, kHint, hint.text));
   return diagnostics;
