@@ -15,7 +15,6 @@
 /// How the client holds a buffer and writes it, as the client told the
 /// server (kbc/bufferFormat); by default, the text is the file.
 struct BufferFormat {
-  bool told = false;
   /// What ends a line of the text sent, and what ends it in the file
   /// (Any: the text's line ends are the file's).
   LineSeparator textLineEnd = LineSeparator::Any;

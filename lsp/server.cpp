@@ -162,14 +162,14 @@ bool LineEndMember(const Json& params, const char* key, LineSeparator& separator
 void BufferFormatNotification(ServerState& state, const Json& params) {
   std::string uri;
   BufferFormat format;
-  format.told = true;
   const Json* bom = Member(params, "bom");
+  const Json* encoding = Member(params, "encoding");
   if (!DocumentUri(params, uri) || !LineEndMember(params, "lineEnd", format.textLineEnd) ||
-      !LineEndMember(params, "fileLineEnd", format.fileLineEnd) || (bom != nullptr && !bom->is_boolean())) {
+      !LineEndMember(params, "fileLineEnd", format.fileLineEnd) || (bom != nullptr && !bom->is_boolean()) ||
+      (encoding != nullptr && !StringMember(params, "encoding", format.encoding))) {
     return;
   }
   if (format.fileLineEnd == LineSeparator::Any) format.fileLineEnd = format.textLineEnd;
-  StringMember(params, "encoding", format.encoding);
   format.byteOrderMark = bom != nullptr && bom->get<bool>();
   state.formats[uri] = format;
   auto found = state.documents.find(uri);

@@ -269,7 +269,6 @@ TEST(LspDifferential, JudgesTheFilesBytesInItsEncoding) {
     }
     OpenDocument document;
     document.text = text;
-    document.format.told = true;
     document.format.encoding = encoding.id;
     document.format.byteOrderMark = encoding.byteOrderMark;
     Reanalyze(document);

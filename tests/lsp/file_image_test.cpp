@@ -19,7 +19,7 @@ struct ImageCase {
 };
 
 BufferFormat Format(LineSeparator text, LineSeparator file, const char* encoding = "", bool bom = false) {
-  return {true, text, file, encoding, bom};
+  return {text, file, encoding, bom};
 }
 
 TEST(LspFileImage, MakesTheFilesBytesAndMapsThemBack) {
