@@ -97,7 +97,7 @@
 (defun kb-mode--file-encoding (coding)
   "The encoding CODING writes, by a name iconv knows."
   (let ((base (coding-system-base coding)))
-    (if (memq (coding-system-type base) '(undecided raw-text))
+    (if (memq (coding-system-type base) '(utf-8 undecided raw-text))
         "utf-8"
       (format "%s" (or (coding-system-get base :mime-charset) base)))))
 

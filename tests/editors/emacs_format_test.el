@@ -65,13 +65,14 @@
   (find-file (kb-test-file "cp1250.kb")))
 (kb-test-check "cp1250: managed" t (and (eglot-current-server) eglot--managed-mode t))
 (kb-test-check "cp1250: diagnostic line" 7 (kb-test-diagnostic-line "kbc: Vyrok CHRIPKA nebyl deklarovan" 7))
-(kb-test-check "cp1250: one error" 1 (kb-test-errors))
+(kb-test-check "cp1250: kbc's error alone" 1 (length (flymake-diagnostics)))
 
 ;; A byte-order mark: kbc fails on line 1, and so does the buffer.
 (find-file (kb-test-file "bom.kb"))
 (kb-test-check "byte-order mark: coding" 'utf-8-with-signature (coding-system-base buffer-file-coding-system))
 (kb-test-check "byte-order mark: diagnostic line" 1
                (kb-test-diagnostic-line (concat "kbc: Neznamy znak ve jmenu vyroku" (string #xfeff)) 1))
+(kb-test-check "byte-order mark: kbc's error alone" 1 (length (flymake-diagnostics)))
 
 (ignore-errors (eglot-shutdown (eglot-current-server)))
 (dolist (failure (reverse kb-test-failures)) (message "%s" failure))

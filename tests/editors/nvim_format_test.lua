@@ -68,11 +68,12 @@ vim.cmd('edit ++enc=cp1250 ' .. work .. '/cp1250.kb')
 check('cp1250: file encoding', 'cp1250', vim.bo.fileencoding)
 d = diagnostic('Vyrok CHRIPKA nebyl deklarovan', 6)
 check('cp1250: diagnostic line', 6, d and d.lnum)
-check('cp1250: one error', 1, errors())
+check('cp1250: kbc\'s error alone', 1, #vim.diagnostic.get(0))
 
 -- A byte-order mark: kbc fails on line 1, and so does the buffer.
 vim.cmd('edit ' .. work .. '/bom.kb')
 check('byte-order mark: bomb', true, vim.bo.bomb)
 d = diagnostic('Neznamy znak ve jmenu vyroku\u{feff}', 0)
 check('byte-order mark: diagnostic line', 0, d and d.lnum)
+check('byte-order mark: kbc\'s error alone', 1, #vim.diagnostic.get(0))
 finish()
