@@ -68,7 +68,9 @@ void AddLfHints(const OpenDocument& document, std::vector<Hint>& hints) {
 // does not know, characters the encoding lacks.
 void AddEncodingHints(const OpenDocument& document, std::vector<Hint>& hints) {
   const FileImage& image = document.image;
-  if (!image.encodingKnown) hints.push_back({{0, 0}, lsp_msg::Fill(lsp_msg::kUnknownEncoding, {document.format.encoding})});
+  if (!image.encodingKnown) {
+    hints.push_back({{0, 0}, lsp_msg::Fill(lsp_msg::kUnknownEncoding, {document.format.encoding})});
+  }
   for (std::size_t at : image.unwritable) {
     std::size_t offset = FileOffset(document, at);
     std::string_view character = BytesOf(document, {offset, offset + 1});

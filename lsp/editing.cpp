@@ -65,7 +65,8 @@ std::string LineCountRefusal(const OpenDocument& document) {
   const std::string& text = document.text;
   for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
     if (at + 1 < text.size() && text[at + 1] == '\n') continue;
-    std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    auto lfs = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    std::size_t line = 1 + static_cast<std::size_t>(lfs);
     return lsp_msg::Fill(lsp_msg::kLoneCr, {std::to_string(line)});
   }
   return "";
@@ -168,7 +169,8 @@ OpenDocument Edited(const OpenDocument& document, std::vector<PlannedEdit> edits
   edited.format = document.format;
   edited.encoding = document.encoding;
   edited.text = document.text;
-  std::sort(edits.begin(), edits.end(), [](const PlannedEdit& a, const PlannedEdit& b) { return a.range.begin > b.range.begin; });
+  std::sort(edits.begin(), edits.end(),
+            [](const PlannedEdit& a, const PlannedEdit& b) { return a.range.begin > b.range.begin; });
   for (const PlannedEdit& edit : edits) {
     std::size_t begin = TextOffset(document, edit.range.begin);
     std::size_t end = std::max(begin, TextOffset(document, edit.range.end));
@@ -217,7 +219,9 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     for (std::size_t j = 1; j <= b.size(); ++j) {
       std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
     }
   }
   return d[a.size()][b.size()];
@@ -270,7 +274,8 @@ void AddUndeclaredFixes(const OpenDocument& document, ByteRange name, Json& acti
       actions.push_back(QuickFix(Fill(lsp_msg::kUseDeclared, {declared}), WorkspaceEdit(document, edits)));
     }
   }
-  std::vector<PlannedEdit> edits{{{lineStart, lineStart}, std::string(written) + std::string(DocumentLineEnd(document))}};
+  std::string newLine = std::string(written) + std::string(DocumentLineEnd(document));
+  std::vector<PlannedEdit> edits{{{lineStart, lineStart}, newLine}};
   if (FixWorks(document, edits)) {
     actions.push_back(QuickFix(Fill(lsp_msg::kDeclareStatement, {written}), WorkspaceEdit(document, edits)));
   }
@@ -282,7 +287,8 @@ Json Completion(const OpenDocument& document, std::size_t offset) {
   Json items = Json::array();
   std::size_t cursor = TextOffset(document, offset);
   std::size_t line = LineOf(document.lines, cursor);
-  std::string_view before = std::string_view(document.text).substr(document.lines.starts[line], cursor - document.lines.starts[line]);
+  std::size_t lineStart = document.lines.starts[line];
+  std::string_view before = std::string_view(document.text).substr(lineStart, cursor - lineStart);
   if (!NameMayStand(before)) return items;
   // A rule or group line may name only the statements declared before it.
   for (const AnalyzedStatement& s : document.analysis.statements) {
@@ -320,7 +326,8 @@ Json CodeActions(const OpenDocument& document, ByteRange range) {
   bool lfInRange = false;
   for (const Hint& hint : Hints(document)) {
     // Offered anywhere on the editor line that the LF ends.
-    std::size_t lineStart = FileOffset(document, document.lines.starts[LineOf(document.lines, TextOffset(document, hint.range.begin))]);
+    std::size_t editorLine = LineOf(document.lines, TextOffset(document, hint.range.begin));
+    std::size_t lineStart = FileOffset(document, document.lines.starts[editorLine]);
     if (!hint.lfWithoutCr || !Meets({lineStart, hint.range.end}, range)) continue;
     lfInRange = true;
     actions.push_back(QuickFix(std::string(lsp_msg::kEndWithCrLf),
