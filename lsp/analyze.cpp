@@ -196,6 +196,50 @@ void CopyStatements(const KnowledgeBase& base, DocumentAnalysis& analysis) {
 
 }  // namespace
 
+namespace {
+
+// The name a declaration line declares, cut as the base keeps it: its
+// text before ":=" and before '<', in normal form ("" for the weight-range
+// line and for what is no name).
+std::string DeclaredKey(std::string_view line) {
+  std::string_view text;
+  std::string_view after;
+  if (ClassifyLine(line, text, after) != LineKind::Declaration) return "";
+  text = text.substr(0, text.find(":="));
+  text = text.substr(0, text.find('<'));
+  return NormalName(text).substr(0, 10);
+}
+
+}  // namespace
+
+bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view key, LineSpan& found,
+                     LineSpan& before) {
+  static LineReader reader;
+  static Text line;
+  StartReadingMemory(reader, bytes);
+  LineSpan previous;
+  bool matched = false;
+  while (!AtSourceEnd(reader)) {
+    if (matched) {
+      found.next = InputOffset(reader);
+      return true;
+    }
+    LineSpan span;
+    span.begin = InputOffset(reader);
+    bool ended = ReadLine(reader, line);
+    span.contentEnd = InputOffset(reader) - (ended ? 1 : 0);
+    span.next = span.contentEnd;
+    if (span.begin >= from && DeclaredKey(line.View()) == key) {
+      found = span;
+      before = previous;
+      matched = true;
+    }
+    previous = span;
+  }
+  if (matched) found.next = InputOffset(reader);
+  return matched;
+}
+
 std::string NormalName(std::string_view name) {
   Text normal;
   return NormalFormOf(name, normal) ? std::string(normal.View()) : std::string();

@@ -101,6 +101,20 @@ struct DocumentAnalysis {
 /// may hold.
 std::string NormalName(std::string_view name);
 
+/// One line as the compiler splits the source: where it begins, where its
+/// characters end (past the 255 kept), where the next line begins.
+struct LineSpan {
+  std::size_t begin = 0;
+  std::size_t contentEnd = 0;
+  std::size_t next = 0;
+};
+
+/// The first line at or after `from` (a line's start) that declares a
+/// statement whose name, cut to 10 characters, is `key`, and the line
+/// before it; false when no line of the source does.
+bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view key, LineSpan& found,
+                     LineSpan& before);
+
 /// Compiles `bytes` as a source, in memory and without output of any
 /// kind, and says what the compiler found.
 DocumentAnalysis AnalyzeDocument(std::string_view bytes);

@@ -74,12 +74,28 @@ void AddCutLineHints(const OpenDocument& document, HintsOfAKind kind) {
 }
 
 void AddLfHints(const OpenDocument& document, std::vector<Hint>& hints) {
-  std::vector<std::size_t> lfs = LfsWithoutCr(document.text);
+  std::vector<std::size_t> lfs = LfsWithoutCr(FileBytes(document));
   for (std::size_t i = 0; i < lfs.size() && i < kMostLfHints; ++i) {
     hints.push_back({{lfs[i], lfs[i] + 1}, std::string(lsp_msg::kLfWithoutCr), true});
   }
   if (lfs.size() > kMostLfHints) {
     hints.back().text += lsp_msg::Fill(lsp_msg::kMoreLfWithoutCr, {std::to_string(lfs.size() - kMostLfHints)});
+  }
+}
+
+// What the file cannot be as the editor shows it: an encoding the server
+// does not know, characters the encoding lacks.
+void AddEncodingHints(const OpenDocument& document, HintsOfAKind kind) {
+  std::vector<Hint>& hints = kind.hints;
+  const FileImage& image = document.image;
+  if (!image.encodingKnown) {
+    hints.push_back({{0, 0}, lsp_msg::Fill(lsp_msg::kUnknownEncoding, {document.format.encoding})});
+  }
+  for (std::size_t at : image.unwritable) {
+    if (kind.Full()) continue;
+    std::size_t offset = FileOffset(document, at);
+    std::string_view character = BytesOf(document, {offset, offset + 1});
+    hints.push_back({{offset, offset + 1}, lsp_msg::Fill(lsp_msg::kUnwritable, {character, document.format.encoding})});
   }
 }
 
@@ -103,6 +119,7 @@ std::vector<Hint> Hints(const OpenDocument& document, std::size_t& leftOut) {
   AddCutNameHints(document, {hints, leftOut});
   AddCutLineHints(document, {hints, leftOut});
   AddLfHints(document, hints);  // at most kMostLfHints, the last telling the rest
+  AddEncodingHints(document, {hints, leftOut});
   return hints;
 }
 
@@ -149,8 +166,8 @@ struct DiagnosticList {
 Json Diagnostics(const OpenDocument& document) {
   const DocumentAnalysis& analysis = document.analysis;
   DiagnosticList list{document};
-  if (analysis.failed) list.Add(analysis.error.range, kError, analysis.error.text);
-  for (const CompilerMessage& warning : analysis.warnings) list.Add(warning.range, kWarning, warning.text);
+  if (analysis.failed) list.Add(analysis.error.range, kError, Shown(document, analysis.error.text));
+  for (const CompilerMessage& warning : analysis.warnings) list.Add(warning.range, kWarning, Shown(document, warning.text));
   list.LeaveOut(analysis.warningsLeftOut, kWarning);
   std::size_t hintsLeftOut = 0;
   for (const Hint& hint : Hints(document, hintsLeftOut)) list.Add(hint.range, kHint, hint.text);

@@ -1,16 +1,35 @@
 #include "lsp/document.h"
 
+#include <algorithm>
+
 void Reanalyze(OpenDocument& document) {
   // The older analysis goes first: the two together would double what a
   // large document costs.
   document.analysis = DocumentAnalysis{};
   document.lines = LineIndex{};
-  document.analysis = AnalyzeDocument(document.text);
-  document.lines = IndexLines(document.text);
+  document.image = MakeFileImage(document.text, document.format);
+  document.analysis = AnalyzeDocument(FileBytes(document));
+  document.lines = IndexLines(document.text, document.format.textLineEnd);
+}
+
+std::string_view FileBytes(const OpenDocument& document) {
+  return document.image.sameAsText ? std::string_view(document.text) : std::string_view(document.image.bytes);
+}
+
+std::size_t TextOffset(const OpenDocument& document, std::size_t offset) {
+  return TextOffsetOfFile(document.image, offset);
+}
+
+std::size_t FileOffset(const OpenDocument& document, std::size_t textOffset) {
+  return FileOffsetOfText(document.image, textOffset);
+}
+
+std::size_t DocumentOffset(const OpenDocument& document, Position position) {
+  return FileOffset(document, OffsetOf(document.text, document.lines, position, document.encoding));
 }
 
 Json PositionJson(const OpenDocument& document, std::size_t offset) {
-  Position p = PositionOf(document.text, document.lines, offset, document.encoding);
+  Position p = PositionOf(document.text, document.lines, TextOffset(document, offset), document.encoding);
   return {{"line", p.line}, {"character", p.character}};
 }
 
@@ -23,11 +42,17 @@ Json LocationJson(const OpenDocument& document, ByteRange range) {
 }
 
 std::string_view BytesOf(const OpenDocument& document, ByteRange range) {
-  return std::string_view(document.text).substr(range.begin, range.end - range.begin);
+  std::size_t begin = TextOffset(document, range.begin);
+  std::size_t end = std::max(begin, TextOffset(document, range.end));
+  return std::string_view(document.text).substr(begin, end - begin);
+}
+
+std::string Shown(const OpenDocument& document, std::string_view fileBytes) {
+  return DecodedText(document.format, fileBytes);
 }
 
 std::size_t EditorLineNumber(const OpenDocument& document, std::size_t offset) {
-  return LineOf(document.lines, offset) + 1;
+  return LineOf(document.lines, TextOffset(document, offset)) + 1;
 }
 
 namespace {
@@ -48,6 +73,7 @@ int StatementAt(const OpenDocument& document, std::size_t offset) {
 }
 
 std::string_view DocumentLineEnd(const OpenDocument& document) {
+  if (document.format.textLineEnd != LineSeparator::Any) return SeparatorBytes(document.format.textLineEnd);
   std::size_t end = document.text.find_first_of("\r\n");
   return end != std::string::npos && document.text[end] == '\n' ? "\n" : "\r\n";
 }

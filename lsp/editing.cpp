@@ -1,6 +1,8 @@
 // Completion, rename and the quick fixes: the answers that change the
 // document or help to write it.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/messages.h"
 #include "lsp/features.h"
@@ -38,6 +40,61 @@ Json WorkspaceEdit(const OpenDocument& document, Json edits) {
   return {{"changes", {{document.uri, std::move(edits)}}}};
 }
 
+// An edit the server makes: the file's bytes it replaces, and the text, as
+// the editor holds it, that takes their place.
+struct PlannedEdit {
+  ByteRange range;
+  std::string text;
+};
+
+Json WorkspaceEdit(const OpenDocument& document, const std::vector<PlannedEdit>& planned) {
+  Json edits = Json::array();
+  for (const PlannedEdit& edit : planned) edits.push_back(TextEdit(document, edit.range, edit.text));
+  return WorkspaceEdit(document, std::move(edits));
+}
+
+// --- What no edit may touch. ---
+
+// A client that did not tell how it ends its lines may count a CR without
+// an LF after it as a character of its line (Vim, Neovim, Emacs do), where
+// the protocol counts it as a line end: then the lines below it are not
+// the same lines for the two, and an edit would land on other text. The
+// reason, naming the line where the editor shows that CR, or "".
+std::string LineCountRefusal(const OpenDocument& document) {
+  if (document.format.textLineEnd != LineSeparator::Any) return "";
+  const std::string& text = document.text;
+  for (std::size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
+    if (at + 1 < text.size() && text[at + 1] == '\n') continue;
+    auto lfs = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+    std::size_t line = 1 + static_cast<std::size_t>(lfs);
+    return lsp_msg::Fill(lsp_msg::kLoneCr, {std::to_string(line)});
+  }
+  return "";
+}
+
+// The length of the line's characters, past the 255 the compiler keeps.
+std::size_t FullLength(const DocumentAnalysis& analysis, const SourceLine& line) {
+  auto cut = std::lower_bound(analysis.cutLines.begin(), analysis.cutLines.end(), line.number,
+                              [](const CutLine& c, std::uint64_t number) { return c.line.number < number; });
+  std::size_t end = cut != analysis.cutLines.end() && cut->line.number == line.number ? cut->cut.end : line.bytes.end;
+  return end - line.bytes.begin;
+}
+
+// An edit on a line longer than 255 characters, before or after it,
+// changes what the compiler keeps of the line: the text past the cut is
+// pulled in or the kept text pushed out. Such an edit is refused; the
+// reason names the line, or is "". `growth` is by how many bytes the
+// line grows (or shrinks).
+std::string CutLineRefusal(const OpenDocument& document, const SourceLine& line, long growth) {
+  long before = static_cast<long>(FullLength(document.analysis, line));
+  std::string number = std::to_string(EditorLineNumber(document, line.bytes.begin));
+  if (before > static_cast<long>(kLineCapacity)) return lsp_msg::Fill(lsp_msg::kEditOnCutLine, {number});
+  if (before + growth > static_cast<long>(kLineCapacity)) return lsp_msg::Fill(lsp_msg::kRenameTooLong, {number});
+  return "";
+}
+
+// --- Rename. ---
+
 // A refused rename's reason, or "" when the new name may be given.
 std::string RenameRefusal(const OpenDocument& document, int number, std::string_view newName) {
   using lsp_msg::Fill;
@@ -58,38 +115,35 @@ std::string RenameRefusal(const OpenDocument& document, int number, std::string_
   return "";
 }
 
-// The ranges to rename, and a line that would grow past 255 characters.
-std::vector<ByteRange> RenamedRanges(const OpenDocument& document, int number) {
-  std::vector<ByteRange> ranges{document.analysis.statements[number - 1].name};
+// The names to rename, each with its line, in document order.
+std::vector<std::pair<SourceLine, ByteRange>> RenamedNames(const OpenDocument& document, int number) {
+  const AnalyzedStatement& s = document.analysis.statements[number - 1];
+  std::vector<std::pair<SourceLine, ByteRange>> names{{s.line, s.name}};
   for (const NameOccurrence& o : document.analysis.occurrences) {
-    if (o.statement == number) ranges.push_back(o.name);
+    if (o.statement == number) names.emplace_back(o.line, o.name);
   }
-  return ranges;
+  return names;
 }
 
-std::string TooLongLine(const OpenDocument& document, int number, std::string_view newName) {
-  const DocumentAnalysis& analysis = document.analysis;
+// A name is ASCII (NormalName says so), as long in the file as in the text.
+std::string CutRefusalOfRename(const OpenDocument& document, int number, std::string_view newName) {
   std::vector<std::pair<SourceLine, long>> growth;
-  auto grow = [&](const SourceLine& line, ByteRange name) {
+  for (const auto& [line, name] : RenamedNames(document, number)) {
     long delta = static_cast<long>(newName.size()) - static_cast<long>(name.end - name.begin);
     if (!growth.empty() && growth.back().first.number == line.number) {
       growth.back().second += delta;
     } else {
       growth.emplace_back(line, delta);
     }
-  };
-  grow(analysis.statements[number - 1].line, analysis.statements[number - 1].name);
-  for (const NameOccurrence& o : analysis.occurrences) {
-    if (o.statement == number) grow(o.line, o.name);
   }
   for (const auto& [line, delta] : growth) {
-    long length = static_cast<long>(line.bytes.end - line.bytes.begin) + delta;
-    if (length > static_cast<long>(kLineCapacity)) {
-      return lsp_msg::Fill(lsp_msg::kRenameTooLong, {std::to_string(EditorLineNumber(document, line.bytes.begin))});
-    }
+    std::string reason = CutLineRefusal(document, line, delta);
+    if (!reason.empty()) return reason;
   }
   return "";
 }
+
+// --- Quick fixes. ---
 
 // The error names a statement that is not declared: its name in the line.
 bool UndeclaredName(const OpenDocument& document, ByteRange& name) {
@@ -108,12 +162,133 @@ Json QuickFix(std::string title, Json edit) {
   return {{"title", std::move(title)}, {"kind", "quickfix"}, {"edit", std::move(edit)}};
 }
 
+// The document as the edits leave it, compiled.
+OpenDocument Edited(const OpenDocument& document, std::vector<PlannedEdit> edits) {
+  OpenDocument edited;
+  edited.uri = document.uri;
+  edited.format = document.format;
+  edited.encoding = document.encoding;
+  edited.text = document.text;
+  std::sort(edits.begin(), edits.end(),
+            [](const PlannedEdit& a, const PlannedEdit& b) { return a.range.begin > b.range.begin; });
+  for (const PlannedEdit& edit : edits) {
+    std::size_t begin = TextOffset(document, edit.range.begin);
+    std::size_t end = std::max(begin, TextOffset(document, edit.range.end));
+    edited.text.replace(begin, end - begin, edit.text);
+  }
+  Reanalyze(edited);
+  return edited;
+}
+
+// A fix is offered only when it works: compiled, the edited text passes
+// the line of the error, and no new error stands before it.
+bool FixWorks(const OpenDocument& document, const std::vector<PlannedEdit>& edits) {
+  std::size_t errorLine = TextOffset(document, document.analysis.error.line.bytes.begin);
+  std::size_t shifted = errorLine;
+  for (const PlannedEdit& edit : edits) {
+    std::size_t begin = TextOffset(document, edit.range.begin);
+    std::size_t end = std::max(begin, TextOffset(document, edit.range.end));
+    if (end <= errorLine) shifted = shifted + edit.text.size() - (end - begin);
+  }
+  OpenDocument edited = Edited(document, edits);
+  if (!edited.analysis.failed) return true;
+  return TextOffset(edited, edited.analysis.error.line.bytes.begin) > shifted;
+}
+
+// The edits that move the declaration line `declaration` before the line
+// at `target`, its line end with it (a last line without one gets one, and
+// gives up the line end before it).
+std::vector<PlannedEdit> MoveLine(const OpenDocument& document, const LineSpan& declaration, const LineSpan& before,
+                                  std::size_t target) {
+  std::string moved(BytesOf(document, {declaration.begin, declaration.next}));
+  ByteRange removed{declaration.begin, declaration.next};
+  if (declaration.next == declaration.contentEnd) {
+    moved += DocumentLineEnd(document);
+    removed.begin = before.contentEnd;
+  }
+  return {{{target, target}, std::move(moved)}, {removed, ""}};
+}
+
+// The optimal string alignment distance: insertions, deletions,
+// substitutions and swaps of neighbours.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// A misspelt name: the declared statements nearest to it, at most two
+// edits away and fewer than its length; none when it is nearer none.
+std::vector<int> NearestStatements(const OpenDocument& document, std::string_view normal) {
+  constexpr std::size_t kFarthest = 2;
+  constexpr std::size_t kMostOffered = 3;
+  std::vector<int> nearest;
+  std::size_t best = kFarthest + 1;
+  const std::vector<AnalyzedStatement>& statements = document.analysis.statements;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    std::size_t distance = EditDistance(normal, statements[i].normalName);
+    if (distance >= normal.size() || distance > best) continue;
+    if (distance < best) nearest.clear();
+    best = distance;
+    if (nearest.size() < kMostOffered) nearest.push_back(static_cast<int>(i + 1));
+  }
+  return nearest;
+}
+
+// The fixes of "statement X is not declared", each only if it works: move
+// X's declaration from below, name a declared statement near X instead,
+// or declare X before the line.
+void AddUndeclaredFixes(const OpenDocument& document, ByteRange name, Json& actions) {
+  using lsp_msg::Fill;
+  const DocumentAnalysis& analysis = document.analysis;
+  std::string_view written = Trimmed(BytesOf(document, name));
+  std::string normal = NormalName(FileBytes(document).substr(name.begin, name.end - name.begin));
+  std::size_t lineStart = analysis.error.line.bytes.begin;
+  LineSpan declaration;
+  LineSpan before;
+  if (FindDeclaration(FileBytes(document), lineStart + 1, normal.substr(0, kNameKeyLength), declaration, before)) {
+    std::vector<PlannedEdit> edits = MoveLine(document, declaration, before, lineStart);
+    if (FixWorks(document, edits)) {
+      std::string line = std::to_string(EditorLineNumber(document, declaration.begin));
+      actions.push_back(QuickFix(Fill(lsp_msg::kMoveDeclaration, {written, line}), WorkspaceEdit(document, edits)));
+    }
+    return;  // declared twice, it would not compile
+  }
+  bool cutLine = !CutLineRefusal(document, analysis.error.line, 0).empty();
+  for (int number : NearestStatements(document, normal)) {
+    std::string declared(BytesOf(document, analysis.statements[number - 1].name));
+    long growth = static_cast<long>(declared.size()) - static_cast<long>(name.end - name.begin);
+    if (cutLine || !CutLineRefusal(document, analysis.error.line, growth).empty()) break;
+    std::vector<PlannedEdit> edits{{name, declared}};
+    if (FixWorks(document, edits)) {
+      actions.push_back(QuickFix(Fill(lsp_msg::kUseDeclared, {declared}), WorkspaceEdit(document, edits)));
+    }
+  }
+  std::string newLine = std::string(written) + std::string(DocumentLineEnd(document));
+  std::vector<PlannedEdit> edits{{{lineStart, lineStart}, newLine}};
+  if (FixWorks(document, edits)) {
+    actions.push_back(QuickFix(Fill(lsp_msg::kDeclareStatement, {written}), WorkspaceEdit(document, edits)));
+  }
+}
+
 }  // namespace
 
 Json Completion(const OpenDocument& document, std::size_t offset) {
   Json items = Json::array();
-  std::size_t line = LineOf(document.lines, offset);
-  std::string_view before = std::string_view(document.text).substr(document.lines.starts[line], offset - document.lines.starts[line]);
+  std::size_t cursor = TextOffset(document, offset);
+  std::size_t line = LineOf(document.lines, cursor);
+  std::size_t lineStart = document.lines.starts[line];
+  std::string_view before = std::string_view(document.text).substr(lineStart, cursor - lineStart);
   if (!NameMayStand(before)) return items;
   // A rule or group line may name only the statements declared before it.
   for (const AnalyzedStatement& s : document.analysis.statements) {
@@ -121,7 +296,7 @@ Json Completion(const OpenDocument& document, std::size_t offset) {
     std::string label(BytesOf(document, s.name));
     items.push_back({{"label", label},
                      {"kind", s.numeric ? kCompletionConstant : kCompletionVariable},
-                     {"detail", s.text},
+                     {"detail", Shown(document, s.text)},
                      {"insertText", label}});
   }
   return items;
@@ -131,35 +306,34 @@ RenameAnswer Rename(const OpenDocument& document, std::size_t offset, std::strin
   int number = StatementAt(document, offset);
   if (number == 0) return {true, std::string(lsp_msg::kNoStatementHere), nullptr};
   std::string_view name = Trimmed(newName);
-  std::string reason = RenameRefusal(document, number, name);
-  if (reason.empty()) reason = TooLongLine(document, number, name);
+  std::string reason = LineCountRefusal(document);
+  if (reason.empty()) reason = RenameRefusal(document, number, name);
+  if (reason.empty()) reason = CutRefusalOfRename(document, number, name);
   if (!reason.empty()) return {true, reason, nullptr};
   Json edits = Json::array();
-  for (ByteRange range : RenamedRanges(document, number)) edits.push_back(TextEdit(document, range, name));
+  for (const auto& [line, range] : RenamedNames(document, number)) edits.push_back(TextEdit(document, range, name));
   return {false, "", WorkspaceEdit(document, std::move(edits))};
 }
 
 Json CodeActions(const OpenDocument& document, ByteRange range) {
-  using lsp_msg::Fill;
   Json actions = Json::array();
+  // No fix is offered where it might land on other text than meant.
+  if (!LineCountRefusal(document).empty()) return actions;
   ByteRange name;
   if (UndeclaredName(document, name) && Meets(document.analysis.error.line.bytes, range)) {
-    std::string_view written = Trimmed(BytesOf(document, name));
-    std::size_t lineStart = document.analysis.error.line.bytes.begin;
-    std::string declaration = std::string(written) + std::string(DocumentLineEnd(document));
-    actions.push_back(QuickFix(Fill(lsp_msg::kDeclareStatement, {written}),
-                               WorkspaceEdit(document, Json::array({TextEdit(document, {lineStart, lineStart}, declaration)}))));
+    AddUndeclaredFixes(document, name, actions);
   }
   bool lfInRange = false;
   for (const Hint& hint : Hints(document)) {
     // Offered anywhere on the editor line that the LF ends.
-    ByteRange line{document.lines.starts[LineOf(document.lines, hint.range.begin)], hint.range.end};
-    if (!hint.lfWithoutCr || !Meets(line, range)) continue;
+    std::size_t editorLine = LineOf(document.lines, TextOffset(document, hint.range.begin));
+    std::size_t lineStart = FileOffset(document, document.lines.starts[editorLine]);
+    if (!hint.lfWithoutCr || !Meets({lineStart, hint.range.end}, range)) continue;
     lfInRange = true;
     actions.push_back(QuickFix(std::string(lsp_msg::kEndWithCrLf),
                                WorkspaceEdit(document, Json::array({TextEdit(document, hint.range, "\r\n")}))));
   }
-  std::vector<std::size_t> lfs = LfsWithoutCr(document.text);
+  std::vector<std::size_t> lfs = LfsWithoutCr(FileBytes(document));
   if (lfInRange && lfs.size() > 1) {
     Json edits = Json::array();
     for (std::size_t at : lfs) edits.push_back(TextEdit(document, {at, at + 1}, "\r\n"));

@@ -34,7 +34,7 @@ std::string HoverText(const OpenDocument& document, int number) {
   const DocumentAnalysis& analysis = document.analysis;
   const AnalyzedStatement& s = analysis.statements[number - 1];
   std::string text = Fill(lsp_msg::kHoverStatement, {std::to_string(number), s.storedName});
-  text += "\n" + Fill(lsp_msg::kHoverText, {s.text});
+  text += "\n" + Fill(lsp_msg::kHoverText, {Shown(document, s.text)});
   if (s.numeric) {
     text += "\n" + Fill(lsp_msg::kHoverInterval, {std::to_string(s.lowerBound), std::to_string(s.upperBound)});
   }
@@ -74,10 +74,11 @@ Json Symbol(const OpenDocument& document, std::string name, std::string detail, 
           {"selectionRange", RangeJson(document, selection)}};
 }
 
-std::string StatementDetail(const AnalyzedStatement& s) {
-  if (!s.numeric) return s.text;
+std::string StatementDetail(const OpenDocument& document, const AnalyzedStatement& s) {
+  std::string text = Shown(document, s.text);
+  if (!s.numeric) return text;
   return std::string(lsp_msg::kNumeric) + " <" + std::to_string(s.lowerBound) + "," + std::to_string(s.upperBound) +
-         ">" + (s.text.empty() ? "" : " " + s.text);
+         ">" + (text.empty() ? "" : " " + text);
 }
 
 // The line's bytes without its comment and the spaces around.
@@ -141,7 +142,7 @@ Json DocumentSymbols(const OpenDocument& document) {
   }
   for (const AnalyzedStatement& s : analysis.statements) {
     symbols.emplace_back(s.line.bytes.begin,
-                         Symbol(document, std::string(BytesOf(document, s.name)), StatementDetail(s),
+                         Symbol(document, std::string(BytesOf(document, s.name)), StatementDetail(document, s),
                                 s.numeric ? kSymbolNumber : kSymbolBoolean, s.line.bytes, s.name));
   }
   for (const AnalyzedGroup& group : analysis.groups) {
@@ -151,7 +152,7 @@ Json DocumentSymbols(const OpenDocument& document) {
     for (const NameOccurrence& o : analysis.occurrences) {
       if (o.line.bytes.begin != group.line.bytes.begin || o.statement == 0) continue;
       const AnalyzedStatement& s = analysis.statements[o.statement - 1];
-      members.push_back(Symbol(document, std::string(BytesOf(document, o.name)), StatementDetail(s),
+      members.push_back(Symbol(document, std::string(BytesOf(document, o.name)), StatementDetail(document, s),
                                s.numeric ? kSymbolNumber : kSymbolBoolean, o.name, o.name));
     }
     symbol["children"] = members;

@@ -45,10 +45,37 @@ Character CharacterAt(std::string_view bytes, std::size_t at, PositionEncoding e
 
 }  // namespace
 
-LineIndex IndexLines(std::string_view document) {
+namespace {
+
+// The lines of a client that told its one line end.
+void IndexToldLines(std::string_view document, std::string_view separator, LineIndex& index) {
+  for (std::size_t at = document.find(separator); at != std::string_view::npos;
+       at = document.find(separator, at + separator.size())) {
+    index.starts.push_back(at + separator.size());
+  }
+}
+
+}  // namespace
+
+std::string_view SeparatorBytes(LineSeparator separator) {
+  switch (separator) {
+    case LineSeparator::Lf: return "\n";
+    case LineSeparator::CrLf: return "\r\n";
+    case LineSeparator::Cr: return "\r";
+    case LineSeparator::Any: break;
+  }
+  return "";
+}
+
+LineIndex IndexLines(std::string_view document, LineSeparator separator) {
   LineIndex index;
   index.size = document.size();
+  index.separator = separator;
   index.starts.push_back(0);
+  if (separator != LineSeparator::Any) {
+    IndexToldLines(document, SeparatorBytes(separator), index);
+    return index;
+  }
   for (std::size_t i = 0; i < document.size(); ++i) {
     if (document[i] == kCr) {
       if (i + 1 < document.size() && document[i + 1] == kLf) ++i;
@@ -62,6 +89,7 @@ LineIndex IndexLines(std::string_view document) {
 
 std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line) {
   if (line + 1 >= index.starts.size()) return index.size;
+  if (index.separator != LineSeparator::Any) return index.starts[line + 1] - SeparatorBytes(index.separator).size();
   std::size_t end = index.starts[line + 1] - 1;
   if (document[end] == kLf && end > index.starts[line] && document[end - 1] == kCr) --end;
   return end;

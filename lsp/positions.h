@@ -1,5 +1,6 @@
 // Positions as an editor counts them: lines ended by LF, CR LF or a lone
-// CR, and characters in UTF-16 code units (or UTF-8 bytes, where the
+// CR (the protocol's rule), or by the one line end the client says it
+// separates its lines with, and characters in UTF-16 code units (or UTF-8 bytes, where the
 // client asks for them). A document is bytes: a byte that is no part of
 // a well-formed UTF-8 sequence counts as one code unit.
 #pragma once
@@ -10,6 +11,14 @@
 
 enum class PositionEncoding { Utf16, Utf8 };
 
+/// What ends a line of the text the client sends: any of LF, CR LF and a
+/// lone CR, as the protocol says; or the one the client told, every other
+/// CR and LF being a character of its line.
+enum class LineSeparator : unsigned char { Any, Lf, CrLf, Cr };
+
+/// The bytes of a told line end; "" for Any.
+std::string_view SeparatorBytes(LineSeparator separator);
+
 struct Position {
   std::size_t line = 0;
   std::size_t character = 0;
@@ -19,9 +28,10 @@ struct Position {
 struct LineIndex {
   std::vector<std::size_t> starts;  // never empty: line 0 starts at 0
   std::size_t size = 0;             // the document's length
+  LineSeparator separator = LineSeparator::Any;
 };
 
-LineIndex IndexLines(std::string_view document);
+LineIndex IndexLines(std::string_view document, LineSeparator separator = LineSeparator::Any);
 
 /// The offset where the editor line's characters end (its line end, if
 /// any, comes after it). A line past the last is the document's end.

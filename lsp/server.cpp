@@ -91,6 +91,8 @@ void DidOpen(ServerState& state, const Json& params) {
   std::size_t version = 0;
   if (IndexMember(*item, "version", version)) document.version = static_cast<std::int64_t>(version);
   document.encoding = state.encoding;
+  auto told = state.formats.find(document.uri);
+  if (told != state.formats.end()) document.format = told->second;
   Reanalyze(document);
   OpenDocument& stored = state.documents[document.uri] = std::move(document);
   PublishDiagnostics(state, stored);
@@ -108,7 +110,7 @@ bool ApplyChange(OpenDocument& document, const Json& change) {
     Position end;
     const Json& range = *Member(change, "range");
     if (!PositionMember(range, "start", start) || !PositionMember(range, "end", end)) return false;
-    LineIndex lines = IndexLines(document.text);
+    LineIndex lines = IndexLines(document.text, document.format.textLineEnd);
     std::size_t from = OffsetOf(document.text, lines, start, document.encoding);
     std::size_t to = std::max(from, OffsetOf(document.text, lines, end, document.encoding));
     document.text.replace(from, to - from, text);
@@ -141,6 +143,43 @@ void DidClose(ServerState& state, const Json& params) {
   if (found == state.documents.end()) return;
   PublishDiagnostics(state, found->second, true);
   state.documents.erase(found);
+}
+
+// How the client holds the buffer and writes its file (docs/kbc-lsp.1):
+// kept for the uri, and the document judged again by it. A member the
+// client leaves out keeps its default.
+bool LineEndMember(const Json& params, const char* key, LineSeparator& separator) {
+  std::string name;
+  if (!StringMember(params, key, name)) return true;
+  static const std::pair<const char*, LineSeparator> kNames[] = {
+      {"lf", LineSeparator::Lf}, {"crlf", LineSeparator::CrLf}, {"cr", LineSeparator::Cr}};
+  for (const auto& [known, value] : kNames) {
+    if (name == known) {
+      separator = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void BufferFormatNotification(ServerState& state, const Json& params) {
+  std::string uri;
+  BufferFormat format;
+  const Json* bom = Member(params, "bom");
+  const Json* encoding = Member(params, "encoding");
+  if (!DocumentUri(params, uri) || !LineEndMember(params, "lineEnd", format.textLineEnd) ||
+      !LineEndMember(params, "fileLineEnd", format.fileLineEnd) || (bom != nullptr && !bom->is_boolean()) ||
+      (encoding != nullptr && !StringMember(params, "encoding", format.encoding))) {
+    return;
+  }
+  if (format.fileLineEnd == LineSeparator::Any) format.fileLineEnd = format.textLineEnd;
+  format.byteOrderMark = bom != nullptr && bom->get<bool>();
+  state.formats[uri] = format;
+  auto found = state.documents.find(uri);
+  if (found == state.documents.end()) return;
+  found->second.format = format;
+  Reanalyze(found->second);
+  PublishDiagnostics(state, found->second);
 }
 
 // --- Requests. ---
@@ -194,7 +233,7 @@ bool FindTarget(ServerState& state, const Json& params, bool withPosition, Targe
   auto found = state.documents.find(uri);
   if (found == state.documents.end()) return true;  // unknown: an empty answer
   target.document = &found->second;
-  if (withPosition) target.offset = OffsetOf(found->second.text, found->second.lines, position, found->second.encoding);
+  if (withPosition) target.offset = DocumentOffset(found->second, position);
   return true;
 }
 
@@ -216,8 +255,7 @@ void CodeActionRequest(ServerState& state, const Json& id, const Json& params) {
   }
   if (target.document == nullptr) return Respond(state, id, Json::array());
   const OpenDocument& document = *target.document;
-  ByteRange bytes{OffsetOf(document.text, document.lines, start, document.encoding),
-                  OffsetOf(document.text, document.lines, end, document.encoding)};
+  ByteRange bytes{DocumentOffset(document, start), DocumentOffset(document, end)};
   Respond(state, id, CodeActions(document, bytes));
 }
 
@@ -293,6 +331,7 @@ void Notification(ServerState& state, const std::string& method, const Json& par
   if (method == "textDocument/didOpen") return DidOpen(state, params);
   if (method == "textDocument/didChange") return DidChange(state, params);
   if (method == "textDocument/didClose") return DidClose(state, params);
+  if (method == "kbc/bufferFormat") return BufferFormatNotification(state, params);
 }
 
 void Dispatch(ServerState& state, const Json& message) {

@@ -16,6 +16,8 @@ struct ServerState {
   bool exitRequested = false;
   PositionEncoding encoding = PositionEncoding::Utf16;
   std::map<std::string, OpenDocument> documents;
+  /// What kbc/bufferFormat told of each uri, open or not yet.
+  std::map<std::string, BufferFormat> formats;
   /// The messages made and not yet sent, each the JSON text of one.
   std::vector<std::string> outbox;
 };

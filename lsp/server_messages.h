@@ -34,6 +34,8 @@ inline constexpr std::string_view kLfWithoutCr =
     "LF bez CR nekonci radek: prekladac cte tento radek a nasledujici jako jeden";
 inline constexpr std::string_view kMoreLfWithoutCr = "; dalsich LF bez CR v souboru: {}";
 inline constexpr std::string_view kMoreDiagnostics = "Dalsich hlaseni, ktera se nezobrazuji: {}";
+inline constexpr std::string_view kUnknownEncoding = "Kodovani {} server nezna: posuzuje soubor jako UTF-8";
+inline constexpr std::string_view kUnwritable = "Znak {} v kodovani {} neni: soubor bude mit misto nej jiny";
 
 // Hover.
 inline constexpr std::string_view kHoverStatement = "Vyrok c. {} v bazi: {}";
@@ -55,6 +57,8 @@ inline constexpr std::string_view kNumeric = "numericky";
 
 // Quick fixes.
 inline constexpr std::string_view kDeclareStatement = "Deklarovat vyrok {}";
+inline constexpr std::string_view kMoveDeclaration = "Presunout deklaraci vyroku {} z radku {} pred tento radek";
+inline constexpr std::string_view kUseDeclared = "Pouzit deklarovany vyrok {}";
 inline constexpr std::string_view kEndWithCrLf = "Ukoncit radek znaky CR LF";
 inline constexpr std::string_view kEndAllWithCrLf = "Ukoncit vsechny radky znaky CR LF";
 
@@ -64,6 +68,11 @@ inline constexpr std::string_view kNotAName =
 inline constexpr std::string_view kRenameAfterError =
     "Dokument ma chybu na radku {}; radky za ni prekladac necte a prejmenovani by je minulo";
 inline constexpr std::string_view kRenameTooLong = "Po prejmenovani by radek {} byl delsi nez 255 znaku";
+inline constexpr std::string_view kEditOnCutLine =
+    "Radek {} je delsi nez 255 znaku: prekladac z nej cte jen prvnich 255 a uprava by posunula, co cte";
+inline constexpr std::string_view kLoneCr =
+    "Radek {} obsahuje CR bez LF za nim: editor a server mohou radky pocitat jinak a uprava by se trefila jinam; "
+    "odstrante ten CR nebo z nej udelejte konec radku";
 inline constexpr std::string_view kNoStatementHere = "Na tomto miste neni jmeno deklarovaneho vyroku";
 
 }  // namespace lsp_msg

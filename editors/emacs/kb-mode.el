@@ -16,6 +16,10 @@
 ;;   (with-eval-after-load 'eglot
 ;;     (add-to-list 'eglot-server-programs '(kb-mode "kbc-lsp")))
 ;;   (add-hook 'kb-mode-hook #'eglot-ensure)
+;;
+;; kb-mode tells the server how the buffer's file is written (its line
+;; ends, encoding and byte-order mark), so that the server judges the
+;; bytes kbc will read.
 
 ;;; Code:
 
@@ -69,6 +73,53 @@
 
 ;;;###autoload
 (add-to-list 'auto-mode-alist '("\\.kb\\'" . kb-mode))
+
+;;; The buffer's format, told to kbc-lsp
+
+;; kbc compiles the bytes of the file, and so does kbc-lsp once told how
+;; the buffer becomes the file: eglot sends the buffer's text, whose lines
+;; end with LF, and Emacs writes it with the line ends and the encoding of
+;; `buffer-file-coding-system' (docs/editors.md).
+
+(declare-function eglot--TextDocumentIdentifier "eglot")
+(declare-function eglot-current-server "eglot")
+(declare-function jsonrpc-notify "jsonrpc")
+(defvar eglot--managed-mode)
+
+(defun kb-mode--file-line-end (coding)
+  "The line end CODING writes, as kbc-lsp names it."
+  (let ((eol (coding-system-eol-type coding)))
+    (pcase (if (vectorp eol) (coding-system-eol-type (default-value (quote buffer-file-coding-system))) eol)
+      (1 "crlf")
+      (2 "cr")
+      (_ "lf"))))
+
+(defun kb-mode--file-encoding (coding)
+  "The encoding CODING writes, by a name iconv knows."
+  (let ((base (coding-system-base coding)))
+    (if (memq (coding-system-type base) '(utf-8 undecided raw-text))
+        "utf-8"
+      (format "%s" (or (coding-system-get base :mime-charset) base)))))
+
+(defun kb-mode--buffer-format ()
+  "The parameters of kbc/bufferFormat for the current buffer."
+  (let ((coding (or buffer-file-coding-system 'undecided)))
+    (list :textDocument (eglot--TextDocumentIdentifier)
+          :lineEnd "lf"
+          :fileLineEnd (kb-mode--file-line-end coding)
+          :encoding (kb-mode--file-encoding coding)
+          :bom (if (eq (coding-system-get (coding-system-base coding) :bom) t) t :json-false))))
+
+(defun kb-mode--tell-buffer-format ()
+  "Tell kbc-lsp how the buffer's file is written.
+Done when eglot starts managing a `kb-mode' buffer, and after each save,
+which may change it."
+  (when (and (derived-mode-p 'kb-mode) (bound-and-true-p eglot--managed-mode) (eglot-current-server))
+    (jsonrpc-notify (eglot-current-server) :kbc/bufferFormat (kb-mode--buffer-format))
+    (add-hook 'after-save-hook #'kb-mode--tell-buffer-format nil t)))
+
+(with-eval-after-load 'eglot
+  (add-hook 'eglot-managed-mode-hook #'kb-mode--tell-buffer-format))
 
 (provide 'kb-mode)
 ;;; kb-mode.el ends here

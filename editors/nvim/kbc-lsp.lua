@@ -2,6 +2,46 @@
 -- where Neovim reads plugins, e.g. ~/.config/nvim/plugin/kbc-lsp.lua, or
 -- copy its body into init.lua. The runtime files for the file type come
 -- from editors/vim (ftdetect, ftplugin, syntax).
+
+-- How the buffer's file is written, which the server compiles as kbc
+-- compiles the file: Neovim sends the buffer's lines joined by the line
+-- end of 'fileformat', and writes them in 'fileencoding', after a
+-- byte-order mark when 'bomb' is set (docs/editors.md).
+local line_ends = { dos = 'crlf', unix = 'lf', mac = 'cr' }
+
+local function tell_buffer_format(client, bufnr)
+  if not vim.api.nvim_buf_is_loaded(bufnr) then return end
+  local line_end = line_ends[vim.bo[bufnr].fileformat] or 'lf'
+  local encoding = vim.bo[bufnr].fileencoding
+  if encoding == '' then encoding = vim.o.encoding end
+  client.notify('kbc/bufferFormat', {
+    textDocument = { uri = vim.uri_from_bufnr(bufnr) },
+    lineEnd = line_end,
+    fileLineEnd = line_end,
+    encoding = encoding,
+    bom = vim.bo[bufnr].bomb,
+  })
+end
+
+local function on_attach(client, bufnr)
+  tell_buffer_format(client, bufnr)
+  -- Told again whenever the format may have changed: a :set, a write, a
+  -- read with ++enc or ++ff.
+  local group = vim.api.nvim_create_augroup('kbc-lsp-format-' .. bufnr, { clear = true })
+  vim.api.nvim_create_autocmd({ 'BufWritePost', 'BufReadPost' }, {
+    group = group,
+    buffer = bufnr,
+    callback = function() tell_buffer_format(client, bufnr) end,
+  })
+  vim.api.nvim_create_autocmd('OptionSet', {
+    group = group,
+    pattern = { 'fileformat', 'fileencoding', 'bomb' },
+    callback = function()
+      if vim.api.nvim_get_current_buf() == bufnr then tell_buffer_format(client, bufnr) end
+    end,
+  })
+end
+
 vim.api.nvim_create_autocmd('FileType', {
   pattern = 'kb',
   callback = function(args)
@@ -9,6 +49,7 @@ vim.api.nvim_create_autocmd('FileType', {
       name = 'kbc-lsp',
       cmd = { 'kbc-lsp' },
       root_dir = vim.fn.fnamemodify(vim.api.nvim_buf_get_name(args.buf), ':p:h'),
+      on_attach = on_attach,
     }
     if vim.lsp.start then
       -- Neovim 0.8 and later: one client per root directory, reused.

@@ -2,12 +2,15 @@
 // same error message on the same line, or none, and the same warnings.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "lsp/analyze.h"
+#include "lsp/document.h"
 #include "lsp/server.h"
 #include "tests/support/run_kbc.h"
 
@@ -183,6 +186,101 @@ TEST(LspDifferential, AgreesWithKbcOnRandomSources) {
     EXPECT_TRUE(agrees) << "kbc: status " << kbc.status << ", line " << errorLine << ", error \"" << error
                         << "\"\nserver: line " << analysis.error.line.number << ", error \"" << analysis.error.text
                         << "\"";
+    failures += !agrees;
+  }
+}
+
+// The source with Czech letters where the language allows any bytes: in
+// comments, display texts, and before a group's '(', where they lengthen
+// the line to about 230 bytes in a code page and past 255 in UTF-8.
+std::string Czech(std::string source) {
+  const std::string letters = "\xc4\x9b\xc5\xa1\xc4\x8d\xc5\x99\xc5\xbe\xc3\xbd\xc3\xa1\xc3\xad\xc3\xa9\xc5\xaf";
+  const std::pair<std::string, std::string> kWords[] = {
+      {"komentar", "koment\xc3\xa1\xc5\x99 \xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd"},
+      {"Text vyroku", "Text v\xc3\xbdroku " + letters},
+      {"Skupina", "Skupina " + letters + letters + letters + std::string(160, ' ')}};
+  for (const auto& [word, czech] : kWords) {
+    for (std::size_t at = source.find(word); at != std::string::npos; at = source.find(word, at + czech.size())) {
+      source.replace(at, word.size(), czech);
+    }
+  }
+  return source;
+}
+
+// One iconv conversion of the whole text; false when it fails anywhere.
+bool Convert(const char* to, const char* from, const std::string& text, std::string& converted) {
+  iconv_t handle = iconv_open(to, from);
+  if (handle == reinterpret_cast<iconv_t>(-1)) return false;
+  converted.assign(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* out = converted.data();
+  std::size_t outLeft = converted.size();
+  std::size_t done = iconv(handle, &in, &inLeft, &out, &outLeft);
+  iconv_close(handle);
+  converted.resize(converted.size() - outLeft);
+  return done != static_cast<std::size_t>(-1);
+}
+
+struct Encoding {
+  const char* id;
+  const char* iconvName;  // of the file
+  bool byteOrderMark;
+};
+
+// kbc compiles the file, in its encoding; the server is given the text the
+// editor shows and told the encoding: the same error on the same line, or
+// none, and the same warnings, each as the editor shows the bytes.
+TEST(LspDifferential, JudgesTheFilesBytesInItsEncoding) {
+  const Encoding encodings[] = {{"cp1250", "CP1250", false},
+                                {"iso-8859-2", "ISO-8859-2", false},
+                                {"cp852", "CP852", false},
+                                {"utf-8", "UTF-8", true}};
+  TempDir dir;
+  SourceMaker maker(20261225);
+  constexpr int kSources = 800;
+  int failures = 0;
+  for (int i = 0; i < kSources && failures < 5; ++i) {
+    std::string text = Czech(maker.Source());
+    const Encoding& encoding = encodings[i % std::size(encodings)];
+    std::string file;
+    // Invalid UTF-8 cannot come from an editor, nor a letter the code page lacks.
+    if (!IsValidUtf8(text) || !Convert(encoding.iconvName, "UTF-8", text, file)) continue;
+    if (encoding.byteOrderMark) file = "\xEF\xBB\xBF" + file;
+    WriteFile(dir / "src.kb", file);
+    KbcRun kbc = RunKbc({{"src.kb"}, "", dir.Path()});
+    std::string output;
+    ASSERT_TRUE(Convert("UTF-8", encoding.iconvName, kbc.output, output));
+    std::vector<std::string> lines = SplitCrLf(output);
+    std::uint64_t errorLine = 0;
+    if (kbc.status == 1) {
+      ASSERT_FALSE(lines.empty());
+      errorLine = std::stoull(lines.back().substr(std::string("Na radku c.").size()));
+      lines.pop_back();
+    }
+    std::string error;
+    std::vector<std::string> warnings;
+    for (const std::string& line : lines) {
+      if (line.starts_with("Varovani : ")) {
+        warnings.push_back(line);
+      } else {
+        error += (error.empty() ? "" : "\n") + line;
+      }
+    }
+    OpenDocument document;
+    document.text = text;
+    document.format.encoding = encoding.id;
+    document.format.byteOrderMark = encoding.byteOrderMark;
+    Reanalyze(document);
+    const DocumentAnalysis& analysis = document.analysis;
+    std::vector<std::string> serverWarnings;
+    for (const CompilerMessage& warning : analysis.warnings) serverWarnings.push_back(Shown(document, warning.text));
+    SCOPED_TRACE(std::string("source ") + std::to_string(i) + " in " + encoding.id + ": " + text);
+    bool agrees = analysis.failed == (kbc.status == 1) && Shown(document, analysis.error.text) == error &&
+                  (!analysis.failed || analysis.error.line.number == errorLine) && serverWarnings == warnings;
+    EXPECT_TRUE(agrees) << "kbc: status " << kbc.status << ", line " << errorLine << ", error \"" << error
+                        << "\"\nserver: line " << analysis.error.line.number << ", error \""
+                        << Shown(document, analysis.error.text) << "\"";
     failures += !agrees;
   }
 }

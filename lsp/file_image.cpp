@@ -1,0 +1,219 @@
+#include "lsp/file_image.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// One iconv conversion, closed with its scope.
+class Converter {
+ public:
+  Converter(const std::string& to, const std::string& from) : handle_(iconv_open(to.c_str(), from.c_str())) {}
+  ~Converter() {
+    if (Open()) iconv_close(handle_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool Open() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts all of `input` or nothing: false when a character has no
+  // form in the target or `input` is no whole character.
+  bool Convert(std::string_view input, std::string& output) {
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    char buffer[64];
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    output.clear();
+    while (inLeft > 0) {
+      char* out = buffer;
+      std::size_t outLeft = sizeof buffer;
+      std::size_t done = iconv(handle_, &in, &inLeft, &out, &outLeft);
+      output.append(buffer, static_cast<std::size_t>(out - buffer));
+      if (done == static_cast<std::size_t>(-1) && out == buffer) return false;
+    }
+    // A stateful encoding goes back to its initial state at the end.
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    iconv(handle_, nullptr, nullptr, &out, &outLeft);
+    output.append(buffer, static_cast<std::size_t>(out - buffer));
+    return true;
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+// The length of the UTF-8 character whose lead byte is `lead` (1 for a
+// byte that leads none: the text from JSON is UTF-8 anyway).
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+// Appends what stands in the file for `textLength` bytes of text.
+void Emit(FileImage& image, std::string_view fileBytes, std::size_t textLength) {
+  std::size_t fileBegin = image.bytes.size();
+  std::size_t textBegin = image.pieces.empty() ? 0 : image.pieces.back().textBegin + image.pieces.back().textLength;
+  image.bytes.append(fileBytes);
+  bool byteForByte = fileBytes.size() == textLength;
+  if (byteForByte && !image.pieces.empty()) {
+    ImagePiece& last = image.pieces.back();
+    if (last.fileLength == last.textLength) {
+      last.fileLength += textLength;
+      last.textLength += textLength;
+      return;
+    }
+  }
+  image.pieces.push_back({fileBegin, fileBytes.size(), textBegin, textLength});
+}
+
+// The file's encoding keeps ASCII as it is (as every code page of a Czech
+// base does): then only the other characters need converting.
+bool KeepsAscii(Converter& toFile) {
+  std::string converted;
+  const std::string ascii = "\r\n azAZ09;:=<>()&-,$";
+  return toFile.Convert(ascii, converted) && converted == ascii;
+}
+
+struct Encoder {
+  Converter* toFile = nullptr;  // none for UTF-8
+  bool keepsAscii = true;
+};
+
+// Appends the line's characters, each converted as it stands.
+void EmitLine(FileImage& image, std::string_view line, std::size_t textOffset, Encoder& encoder) {
+  if (encoder.toFile == nullptr) return Emit(image, line, line.size());
+  std::string converted;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(line[at])), line.size() - at);
+    std::string_view character = line.substr(at, length);
+    if (length == 1 && static_cast<unsigned char>(line[at]) < 0x80 && encoder.keepsAscii) {
+      std::size_t run = at;
+      while (run < line.size() && static_cast<unsigned char>(line[run]) < 0x80) ++run;
+      Emit(image, line.substr(at, run - at), run - at);
+      at = run;
+      continue;
+    }
+    if (!encoder.toFile->Convert(character, converted)) {
+      image.unwritable.push_back(textOffset + at);
+      converted.assign(1, '?');
+    }
+    Emit(image, converted, length);
+    at += length;
+  }
+}
+
+std::string Lowered(std::string_view name) {
+  std::string lowered;
+  for (char c : name) lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view encoding) {
+  std::string name = Lowered(encoding);
+  return name.empty() || name == "utf-8" || name == "utf8";
+}
+
+FileImage MakeFileImage(std::string_view text, const BufferFormat& format) {
+  FileImage image;
+  image.textSize = text.size();
+  bool convertLines = format.textLineEnd != LineSeparator::Any && format.fileLineEnd != LineSeparator::Any &&
+                      format.textLineEnd != format.fileLineEnd;
+  bool utf8 = IsUtf8(format.encoding);
+  if (!convertLines && utf8 && !format.byteOrderMark) return image;
+  image.sameAsText = false;
+  image.bytes.reserve(text.size() + text.size() / 8 + 4);
+  Converter toFile(utf8 ? "UTF-8" : format.encoding, "UTF-8");
+  image.encodingKnown = toFile.Open();
+  Encoder encoder;
+  if (!utf8 && image.encodingKnown) {
+    encoder.toFile = &toFile;
+    encoder.keepsAscii = KeepsAscii(toFile);
+  }
+  std::string mark;
+  if (format.byteOrderMark && (encoder.toFile == nullptr ? (mark = "\xEF\xBB\xBF", true)
+                                                           : toFile.Convert("\xEF\xBB\xBF", mark))) {
+    image.pieces.push_back({0, mark.size(), 0, 0});
+    image.bytes = mark;
+  }
+  std::string_view textEnd = SeparatorBytes(format.textLineEnd);
+  std::string fileEnd(SeparatorBytes(format.fileLineEnd));
+  std::string convertedEnd;
+  if (convertLines && encoder.toFile != nullptr && !encoder.keepsAscii && toFile.Convert(fileEnd, convertedEnd)) {
+    fileEnd = convertedEnd;
+  }
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    std::size_t end = convertLines ? text.find(textEnd, at) : std::string_view::npos;
+    std::size_t stop = end == std::string_view::npos ? text.size() : end;
+    EmitLine(image, text.substr(at, stop - at), at, encoder);
+    if (end == std::string_view::npos) break;
+    Emit(image, fileEnd, textEnd.size());
+    at = end + textEnd.size();
+  }
+  if (image.pieces.empty()) image.pieces.push_back({0, 0, 0, 0});
+  return image;
+}
+
+namespace {
+
+// The piece that holds `offset` of one side: the last that begins at or
+// before it.
+template <typename Begin>
+const ImagePiece& PieceAt(const FileImage& image, std::size_t offset, Begin begin) {
+  auto after = std::upper_bound(image.pieces.begin(), image.pieces.end(), offset,
+                                [&](std::size_t value, const ImagePiece& piece) { return value < begin(piece); });
+  return after == image.pieces.begin() ? image.pieces.front() : *(after - 1);
+}
+
+std::size_t Across(std::size_t offset, std::size_t fromBegin, std::size_t fromLength, std::size_t toBegin,
+                   std::size_t toLength) {
+  if (offset <= fromBegin) return toBegin;
+  if (fromLength == toLength) return toBegin + std::min(offset - fromBegin, toLength);
+  return toBegin + toLength;
+}
+
+}  // namespace
+
+std::size_t TextOffsetOfFile(const FileImage& image, std::size_t fileOffset) {
+  if (image.sameAsText) return std::min(fileOffset, image.textSize);
+  const ImagePiece& p = PieceAt(image, fileOffset, [](const ImagePiece& q) { return q.fileBegin; });
+  return Across(fileOffset, p.fileBegin, p.fileLength, p.textBegin, p.textLength);
+}
+
+std::size_t FileOffsetOfText(const FileImage& image, std::size_t textOffset) {
+  if (image.sameAsText) return std::min(textOffset, image.textSize);
+  const ImagePiece& p = PieceAt(image, textOffset, [](const ImagePiece& q) { return q.textBegin; });
+  return Across(textOffset, p.textBegin, p.textLength, p.fileBegin, p.fileLength);
+}
+
+std::string DecodedText(const BufferFormat& format, std::string_view fileBytes) {
+  if (IsUtf8(format.encoding)) return std::string(fileBytes);
+  Converter toText("UTF-8", format.encoding);
+  if (!toText.Open()) return std::string(fileBytes);
+  std::string decoded;
+  std::string converted;
+  for (std::size_t at = 0; at < fileBytes.size();) {
+    // Whole runs at a time; a byte the encoding refuses, alone.
+    std::size_t run = 1;
+    while (at + run < fileBytes.size() && static_cast<unsigned char>(fileBytes[at + run]) < 0x80) ++run;
+    if (toText.Convert(fileBytes.substr(at, run), converted)) {
+      decoded += converted;
+      at += run;
+    } else if (toText.Convert(fileBytes.substr(at, 1), converted)) {
+      decoded += converted;
+      ++at;
+    } else {
+      decoded += "\xEF\xBF\xBD";
+      ++at;
+    }
+  }
+  return decoded;
+}
