@@ -1,6 +1,5 @@
 #include "lsp/message_stream.h"
 
-#include <cerrno>
 #include <charconv>
 
 #include "system/io_layer.h"
@@ -14,16 +13,13 @@ constexpr std::size_t kReadSize = 64 * 1024;
 bool ReadMore(MessageReader& reader) {
   if (reader.ended) return false;
   char chunk[kReadSize];
-  for (;;) {
-    ssize_t got = ioBackend.read(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      reader.ended = true;
-      return false;
-    }
-    reader.pending.append(chunk, static_cast<std::size_t>(got));
-    return true;
+  std::size_t got = 0;
+  if (!TryReadSome(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk, got) || got == 0) {
+    reader.ended = true;
+    return false;
   }
+  reader.pending.append(chunk, got);
+  return true;
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -1,7 +1,5 @@
 #include "show/run_show.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <string_view>
 
@@ -121,10 +119,10 @@ char baseBytes[kLargestBase + 1];
 constinit KnowledgeBase shownBase;
 
 std::string_view ReadBase(std::string_view name) {
-  int fd = STDIN_FILENO;
+  int fd = kStandardInput;
   if (!name.empty() && name != "-") {
-    struct stat info;
-    fd = OpenForReading(FileSystemName(name).c_str(), info);
+    FileIdentity identity;
+    fd = OpenForReading(FileSystemName(name).c_str(), identity);
   }
   std::size_t length = 0;
   while (length < sizeof baseBytes) {
@@ -132,7 +130,7 @@ std::string_view ReadBase(std::string_view name) {
     if (got == 0) break;
     length += got;
   }
-  if (fd != STDIN_FILENO) CloseFile(IoOperation::CloseSource, fd);
+  if (fd != kStandardInput) CloseFile(IoOperation::CloseSource, fd);
   return {baseBytes, length};
 }
 
