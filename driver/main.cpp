@@ -1,6 +1,5 @@
 // kbc: compiles a knowledge-base source into its compiled base NAME.bz.
 #include "driver/driver.h"
-#include "output/temporary_base.h"
 #include "system/process_setup.h"
 
 namespace {
@@ -14,6 +13,6 @@ constinit CompileState compileState;
 
 int main(int argc, char** argv) {
   ReserveStandardDescriptors();
-  InstallSignalHandlers(RemoveTemporaryBase);
+  InstallSignalHandlers();
   return RunCompiler(knowledgeBase, compileState, argc, argv);
 }

@@ -1,6 +1,5 @@
 #include "driver/notes.h"
 
-#include <cstring>
 #include <string>
 
 #include "base/messages.h"
@@ -79,7 +78,8 @@ void NoteOutputName(std::string_view sourceName, const OutputName& name) {
   }
 }
 
-void NoteIoFailure(IoOperation operation, int error, std::string_view sourceName, std::string_view baseName) {
+void NoteIoFailure(IoOperation operation, std::string_view reason, std::string_view sourceName,
+                   std::string_view baseName) {
   WriteNoteLine({msg::kNotePrefix, SubjectOf(operation, sourceName, baseName),
-                 kFailedOperations[static_cast<std::size_t>(operation)], std::strerror(error)});
+                 kFailedOperations[static_cast<std::size_t>(operation)], reason});
 }

@@ -31,5 +31,6 @@ void NoteOutputName(std::string_view sourceName, const OutputName& name);
 /// After the Runtime error line: the file that `operation` concerns (the
 /// source `sourceName`, or its compiled base `baseName` as the file system
 /// got it; standard input or output where there is no file), what failed
-/// and the system's reason for `error`.
-void NoteIoFailure(IoOperation operation, int error, std::string_view sourceName, std::string_view baseName);
+/// and the system's `reason`.
+void NoteIoFailure(IoOperation operation, std::string_view reason, std::string_view sourceName,
+                   std::string_view baseName);

@@ -1,7 +1,5 @@
 // One run: get the source's name, compile the source line by line, then
 // either name the bad line or write the compiled base.
-#include <unistd.h>
-
 #include <charconv>
 #include <string>
 
@@ -10,12 +8,12 @@
 #include "driver/driver.h"
 #include "driver/notes.h"
 #include "driver/usage.h"
-#include "output/base_file.h"
 #include "output/closing_checks.h"
 #include "output/compiled_base.h"
 #include "output/output_name.h"
 #include "system/console.h"
 #include "system/file_name.h"
+#include "system/file_placement.h"
 #include "system/io_layer.h"
 #include "text/line_reader.h"
 
@@ -50,13 +48,13 @@ void WriteMessageToConsole(void*, MessageKind kind, std::uint64_t line,
   }
 }
 
-void NoteIoFailureOfThisRun(IoOperation operation, int error) {
-  NoteIoFailure(operation, error, running->sourceName, runningBase);
+void NoteIoFailureOfThisRun(IoOperation operation, std::string_view reason) {
+  NoteIoFailure(operation, reason, running->sourceName, runningBase);
 }
 
 void ReadSourceNameAtPrompt(CompileState& state) {
   WritePrompt(msg::kPrompt);
-  StartReading(reader, STDIN_FILENO, IoOperation::ReadAnswer);
+  StartReading(reader, kStandardInput, IoOperation::ReadAnswer);
   // The answer ends at its first CR or LF, as the Enter key ends it at a
   // terminal.
   bool ended = ReadLine(reader, state.sourceName);
@@ -76,19 +74,17 @@ void NameSourceForLocations(const CompileState& state) {
 // Opens the source, or keeps reading standard input for an empty name.
 // Returns the descriptor to close afterwards, or -1 for standard input.
 int OpenSource(const CompileState& state, FileIdentity& identity) {
-  struct stat info = {};
   int fd = -1;
   if (state.sourceName.Empty()) {
     // The prompt's empty answer or the argument "-": the reader is on
     // standard input already, and reads on from there.
     reader.readOperation = IoOperation::ReadSource;
     ReadOnAsSource(reader);
-    IdentifyFile(IoOperation::OpenSource, STDIN_FILENO, info);
+    IdentifyFile(IoOperation::OpenSource, kStandardInput, identity);
   } else {
-    fd = OpenForReading(FileSystemName(state.sourceName).c_str(), info);
+    fd = OpenForReading(FileSystemName(state.sourceName).c_str(), identity);
     StartReading(reader, fd, IoOperation::ReadSource);
   }
-  identity = IdentityOf(info);
   NoteSourceName(state.sourceName);
   return fd;
 }
@@ -105,6 +101,17 @@ int RefuseOverwritingSource(const OutputName& name) {
   return 5;
 }
 
+// What the warnings about goals in no rule concern.
+struct ClosingWarnings {
+  const KnowledgeBase& base;
+  CompileState& state;
+};
+
+void WarnOfGoalsInNoRuleNow(void* context) {
+  ClosingWarnings& warnings = *static_cast<ClosingWarnings*>(context);
+  WarnOfGoalsInNoRule(warnings.base, warnings.state);
+}
+
 // After a clean compile: the warnings, each where it falls between the
 // steps, and the compiled base in place under its name. Returns the exit
 // status: 0, or 5 when the base would replace the source.
@@ -113,15 +120,16 @@ int WriteOutput(const KnowledgeBase& base, CompileState& state, const FileIdenti
   runningBase = name.onDisk;
   NoteOutputName(state.sourceName, name);
   WarnIfNoGoals(base, state);
-  BaseFile file;
-  if (!OpenBaseFile(name.onDisk, source, file)) return RefuseOverwritingSource(name);
-  WarnOfGoalsInNoRule(base, state);
   // The source is read: its buffer, in memory already, holds the base,
   // which is made whole there and given to the file in one write.
   LineBuffer bytes{reader.buffer};
   FormatCompiledBase(base, bytes);
-  // The source may have been put under the name while the base was made.
-  if (!CommitBaseFile(file, Contents(bytes))) return RefuseOverwritingSource(name);
+  // The goals in no rule are warned of once the base's file is open: after
+  // a failure to open it or the source found under the name, never before.
+  ClosingWarnings warnings{base, state};
+  if (!PutFileInPlace(name.onDisk, Contents(bytes), source, {WarnOfGoalsInNoRuleNow, &warnings})) {
+    return RefuseOverwritingSource(name);
+  }
   return 0;
 }
 
@@ -155,7 +163,7 @@ int RunCompiler(KnowledgeBase& base, CompileState& state, int argc, const char* 
     // "-" as the whole first argument reads standard input, as an empty
     // answer does (a file named "-" is reached as ./-).
     if (first == "-") {
-      StartReading(reader, STDIN_FILENO, IoOperation::ReadSource);
+      StartReading(reader, kStandardInput, IoOperation::ReadSource);
     } else {
       state.sourceName = first;
     }

@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // kbc-lsp: the language server of the knowledge-base language, over
 // standard input and output.
-#include <unistd.h>
-
 #include <string>
 #include <string_view>
 
@@ -28,7 +26,7 @@ bool Flush(ServerState& state) {
 int Serve() {
   ServerState state;
   MessageReader reader;
-  reader.fd = STDIN_FILENO;
+  reader.fd = kStandardInput;
   std::string body;
   std::string problem;
   for (;;) {

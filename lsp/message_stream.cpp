@@ -15,12 +15,12 @@ constexpr std::size_t kReadSize = 64 * 1024;
 bool ReadMore(MessageReader& reader) {
   if (reader.ended) return false;
   char chunk[kReadSize];
-  ssize_t got = TryReadSome(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk);
-  if (got <= 0) {
+  std::size_t got = 0;
+  if (!TryReadSome(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk, got) || got == 0) {
     reader.ended = true;
     return false;
   }
-  reader.pending.append(chunk, static_cast<std::size_t>(got));
+  reader.pending.append(chunk, got);
   return true;
 }
 

@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   ReserveStandardDescriptors();
-  InstallSignalHandlers(nullptr);  // kbc-show writes no file
+  InstallSignalHandlers();
   return RunShow(argc, argv);
 }

@@ -1,8 +1,5 @@
 #include "show/run_show.h"
 
-#include <unistd.h>
-
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -120,7 +117,7 @@ std::string_view shownBaseName;
 
 // After the Runtime error line, as kbc does: the file, what failed, and
 // the system's reason. kbc-show reads the base and writes standard output.
-void NoteIoFailureOfShow(IoOperation operation, int error) {
+void NoteIoFailureOfShow(IoOperation operation, std::string_view reason) {
   std::string subject(show_msg::kNoteStandardInput);
   if (!shownBaseName.empty() && shownBaseName != "-") subject = std::string(show_msg::kNoteFile) + FileSystemName(shownBaseName);
   std::string_view failed;
@@ -139,7 +136,7 @@ void NoteIoFailureOfShow(IoOperation operation, int error) {
       failed = show_msg::kNoteWriteOutputFailed;
       break;
   }
-  WriteNoteLine({show_msg::kNotePrefix, subject, failed, std::strerror(error)});
+  WriteNoteLine({show_msg::kNotePrefix, subject, failed, reason});
 }
 
 // The whole base, read into memory: a base kbc writes is never longer
@@ -150,10 +147,10 @@ char baseBytes[kLargestBase + 1];
 constinit KnowledgeBase shownBase;
 
 std::string_view ReadBase(std::string_view name) {
-  int fd = STDIN_FILENO;
+  int fd = kStandardInput;
   if (!name.empty() && name != "-") {
-    struct stat info;
-    fd = OpenForReading(FileSystemName(name).c_str(), info);
+    FileIdentity identity;
+    fd = OpenForReading(FileSystemName(name).c_str(), identity);
   }
   std::size_t length = 0;
   while (length < sizeof baseBytes) {
@@ -161,7 +158,7 @@ std::string_view ReadBase(std::string_view name) {
     if (got == 0) break;
     length += got;
   }
-  if (fd != STDIN_FILENO) CloseFile(IoOperation::CloseSource, fd);
+  if (fd != kStandardInput) CloseFile(IoOperation::CloseSource, fd);
   return {baseBytes, length};
 }
 

@@ -1,14 +1,14 @@
 #include "system/io_layer.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "system/posix/backend.h"
 
 const IoOperationInfo kIoOperations[] = {
     {IoOperation::OpenSource, 0x1A10, "open source"},
@@ -32,64 +32,7 @@ const IoOperationInfo& InfoFor(IoOperation operation) {
   return kIoOperations[static_cast<std::size_t>(operation)];
 }
 
-namespace {
-
-int PosixOpenat(IoOperation, int directory, const char* path, int flags, mode_t mode) {
-  return ::openat(directory, path, flags, mode);
-}
-ssize_t PosixRead(IoOperation, int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-ssize_t PosixWrite(IoOperation, int fd, const void* buffer, std::size_t size) {
-  return ::write(fd, buffer, size);
-}
-int PosixClose(IoOperation, int fd) { return ::close(fd); }
-int PosixFstat(IoOperation, int fd, struct stat* info) { return ::fstat(fd, info); }
-int PosixFstatat(IoOperation, int directory, const char* path, struct stat* info, int flags) {
-  return ::fstatat(directory, path, info, flags);
-}
-int PosixLinkat(IoOperation, int fromDirectory, const char* from, int toDirectory, const char* to, int flags) {
-  return ::linkat(fromDirectory, from, toDirectory, to, flags);
-}
-int PosixRenameat(IoOperation, int fromDirectory, const char* from, int toDirectory, const char* to) {
-  return ::renameat(fromDirectory, from, toDirectory, to);
-}
-int PosixUnlinkat(IoOperation, int directory, const char* path, int flags) {
-  return ::unlinkat(directory, path, flags);
-}
-int PosixFtruncate(IoOperation, int fd, off_t length) { return ::ftruncate(fd, length); }
-int PosixFchown(IoOperation, int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
-int PosixFchmod(IoOperation, int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int PosixPoll(IoOperation, struct pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); }
-int PosixStatx(IoOperation, int directory, const char* path, int flags, unsigned mask, struct statx* info) {
-  return ::statx(directory, path, flags, mask, info);
-}
-ssize_t PosixFlistxattr(IoOperation, int fd, char* names, std::size_t size) {
-  return ::flistxattr(fd, names, size);
-}
-ssize_t PosixFgetxattr(IoOperation, int fd, const char* name, void* value, std::size_t size) {
-  return ::fgetxattr(fd, name, value, size);
-}
-int PosixFsetxattr(IoOperation, int fd, const char* name, const void* value, std::size_t size, int flags) {
-  return ::fsetxattr(fd, name, value, size, flags);
-}
-int PosixFremovexattr(IoOperation, int fd, const char* name) { return ::fremovexattr(fd, name); }
-int PosixInodeFlags(IoOperation, int fd, unsigned long request, int* flags) { return ::ioctl(fd, request, flags); }
-int PosixFlock(IoOperation, int fd, int how) { return ::flock(fd, how); }
-int PosixFallocate(IoOperation, int fd, int mode, off_t offset, off_t length) {
-  return ::fallocate(fd, mode, offset, length);
-}
-int PosixFdatasync(IoOperation, int fd) { return ::fdatasync(fd); }
-
-}  // namespace
-
-const IoBackend kPosixBackend = {
-    PosixOpenat,      PosixRead,        PosixWrite,        PosixClose,     PosixFstat,
-    PosixFstatat,     PosixLinkat,      PosixRenameat,     PosixUnlinkat,  PosixFtruncate,
-    PosixFchown,      PosixFchmod,      PosixPoll,         ::isatty,       PosixStatx,
-    PosixFlistxattr,  PosixFgetxattr,   PosixFsetxattr,    PosixFremovexattr, PosixInodeFlags,
-    PosixFlock,       PosixFallocate,   PosixFdatasync,
-};
-IoBackend ioBackend = kPosixBackend;
-void (*ioFailureNote)(IoOperation operation, int error) = nullptr;
+void (*ioFailureNote)(IoOperation operation, std::string_view reason) = nullptr;
 
 namespace {
 
@@ -165,21 +108,25 @@ void FailIo(IoOperation operation, int error, const char* path) {
   if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
     TryWriteToStandardError({line, text.size() + 2});
   }
-  if (ioFailureNote != nullptr) ioFailureNote(operation, error);
+  if (ioFailureNote != nullptr) ioFailureNote(operation, std::strerror(error));
   _exit(errorNumber);
 }
 
-int OpenForReading(const char* path, struct stat& info) {
+int OpenForReading(const char* path, FileIdentity& identity) {
+  struct stat info;
   int fd = ioBackend.openat(IoOperation::OpenSource, AT_FDCWD, path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) FailIo(IoOperation::OpenSource, errno, path);
   if (ioBackend.fstat(IoOperation::OpenSource, fd, &info) != 0) FailIo(IoOperation::OpenSource, errno, path);
   // Reading a directory is refused the way DOS refused it: access denied.
   if (S_ISDIR(info.st_mode)) FailIo(IoOperation::OpenSource, EISDIR, path);
+  identity = IdentityOf(info);
   return fd;
 }
 
-void IdentifyFile(IoOperation operation, int fd, struct stat& info) {
+void IdentifyFile(IoOperation operation, int fd, FileIdentity& identity) {
+  struct stat info;
   if (ioBackend.fstat(operation, fd, &info) != 0) FailIo(operation, errno);
+  identity = IdentityOf(info);
 }
 
 namespace {
@@ -196,20 +143,23 @@ bool AwaitInput(IoOperation operation, int fd) {
 
 }  // namespace
 
-ssize_t TryReadSome(IoOperation operation, int fd, char* buffer, std::size_t size) {
+bool TryReadSome(IoOperation operation, int fd, char* buffer, std::size_t size, std::size_t& got) {
   for (;;) {
-    ssize_t got = ioBackend.read(operation, fd, buffer, size);
-    if (got >= 0) return got;
+    ssize_t read = ioBackend.read(operation, fd, buffer, size);
+    if (read >= 0) {
+      got = static_cast<std::size_t>(read);
+      return true;
+    }
     if (errno == EINTR) continue;
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && AwaitInput(operation, fd)) continue;
-    return -1;
+    return false;
   }
 }
 
 std::size_t ReadSome(IoOperation operation, int fd, char* buffer, std::size_t size) {
-  ssize_t got = TryReadSome(operation, fd, buffer, size);
-  if (got < 0) FailIo(operation, errno);
-  return static_cast<std::size_t>(got);
+  std::size_t got = 0;
+  if (!TryReadSome(operation, fd, buffer, size, got)) FailIo(operation, errno);
+  return got;
 }
 
 namespace {

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 
-#include "system/io_layer.h"
-#include "system/signals.h"
+#include "system/posix/backend.h"
+#include "system/posix/signals.h"
+#include "system/posix/temporary_file.h"
 
 namespace {
 
@@ -42,19 +43,17 @@ void ReserveStandardDescriptors() {
 
 namespace {
 
-// Set once, before the handler can run.
-void (*cleanUpOnInterrupt)() = nullptr;
-
+// What it removes is kept in static storage (system/posix/temporary_file.cpp),
+// the only state a signal handler can reach.
 void OnInterrupt(int) {
-  if (cleanUpOnInterrupt != nullptr) cleanUpOnInterrupt();
+  RemoveTemporaryFile();
   _exit(255);
 }
 
 }  // namespace
 
-void InstallSignalHandlers(void (*cleanUp)()) {
+void InstallSignalHandlers() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
-  cleanUpOnInterrupt = cleanUp;
   HandleUnlessIgnored(SIGINT, OnInterrupt);
 }

@@ -8,9 +8,10 @@
 /// when it cannot.
 void ReserveStandardDescriptors();
 
-/// SIGPIPE and SIGXFSZ are ignored, so that a closed pipe or a file-size
-/// limit is a failed write. SIGINT, unless it is ignored (nohup, a
+/// A closed pipe or a file-size limit is a failed write, not the end of
+/// the process. An interrupt (Ctrl-C), unless it is ignored (nohup, a
 /// background job), ends the run with status 255, silently, after
-/// `cleanUp` (if any; it must be safe in a signal handler), which for kbc
-/// removes a named temporary compiled base.
-void InstallSignalHandlers(void (*cleanUp)());
+/// removing the temporary file that PutFileInPlace may have named; so
+/// does every other signal that ends the process while that file has a
+/// name.
+void InstallSignalHandlers();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "output/temporary_base.h"
 #include "system/process_setup.h"
 #include "tests/support/in_process.h"
 #include "tests/support/run_kbc.h"
@@ -246,7 +245,7 @@ int interruptingSignal = 0;
 
 int InterruptWriting(IoOperation operation) {
   if (operation == IoOperation::WriteBase) {
-    InstallSignalHandlers(RemoveTemporaryBase);
+    InstallSignalHandlers();
     raise(interruptingSignal);
   }
   return 0;

@@ -30,7 +30,7 @@
 #include "tests/support/mounts.h"
 #include "tests/support/run_kbc.h"
 #include "tests/support/small_disk.h"
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
 
 namespace {
 

@@ -19,13 +19,12 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "output/temporary_base.h"
 #include "system/process_setup.h"
 #include "tests/support/child_process.h"
 #include "tests/support/in_process.h"
 #include "tests/support/mounts.h"
 #include "tests/support/run_kbc.h"
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ void RunLikeMain(const std::vector<std::string>& argv) {
   struct rlimit none = {0, 0};
   setrlimit(RLIMIT_CORE, &none);
   ioBackend = windowBackend;
-  InstallSignalHandlers(RemoveTemporaryBase);
+  InstallSignalHandlers();
   ExitWithRunCompiler(argv);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
 #include "tests/support/run_kbc.h"
 
 /// Like RunKbc, but in a fork of this process, with `backend` as the I/O

@@ -1,4 +1,4 @@
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
 
 #include <gtest/gtest.h>
 

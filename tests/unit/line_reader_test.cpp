@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system/posix/backend.h"
 #include "tests/support/run_kbc.h"
 #include "text/text_helpers.h"
 

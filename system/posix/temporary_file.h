@@ -1,7 +1,7 @@
-// The temporary name of a new compiled base, beside the older base it is
-// about to replace, and the record of that name which lets the signal
-// handlers remove it. The name exists only from a successful naming or
-// creating call here until the rename or the removal.
+// The temporary name of a new file, beside the older file it is about to
+// replace, and the record of that name which lets the signal handlers
+// remove it. The name exists only from a successful naming or creating
+// call here until the rename or the removal.
 #pragma once
 
 #include <sys/types.h>
@@ -29,20 +29,20 @@ int LinkUnnamed(int fd, bool byPath, int directory, const char* name);
 /// Gives the unnamed open file `fd` a temporary name in `directory`, with
 /// the signal handlers armed first. Returns 0, the errno, or
 /// kUnnamedUnreachable.
-int NameTemporaryBase(int directory, int fd, bool byPath);
+int NameTemporaryFile(int directory, int fd, bool byPath);
 
 /// Creates a new, empty temporary file in `directory` and opens it for
 /// writing as `fd`; from then on every signal that ends the process and is
 /// not ignored removes it first. Returns 0 or the errno.
-int CreateTemporaryBase(int directory, int& fd);
+int CreateTemporaryFile(int directory, int& fd);
 
 /// Renames the temporary file over `entry` in its directory. Returns 0, or
 /// the errno with the temporary file removed.
-int RenameTemporaryBase(const char* entry);
+int RenameTemporaryFile(const char* entry);
 
 /// Removes the temporary file if it has a name at this moment. Safe in a
 /// signal handler.
-void RemoveTemporaryBase();
+void RemoveTemporaryFile();
 
 /// Ends the run through FailIo, with the temporary file removed first.
 [[noreturn]] void FailRemovingTemporary(IoOperation operation, int error);

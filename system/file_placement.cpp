@@ -1,23 +1,40 @@
-#include "output/base_file.h"
+#include "system/file_placement.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
-#include "output/older_attributes.h"
-#include "output/temporary_base.h"
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
+#include "system/posix/older_attributes.h"
+#include "system/posix/temporary_file.h"
 
 namespace {
 
 constexpr int kRaceAttempts = 100;  // at opening a file, or naming one, while others change it
 
+enum class Route { Create, Replace, InPlace };
+
+// What the bytes go to, found and opened by OpenRoute.
+struct Placement {
+  int directory = -1;         // the name's directory, held open
+  std::string entry;          // the name's last component
+  Route route = Route::Create;
+  int existing = -1;          // the file under the name, open for writing
+  struct stat existingInfo {};
+  int unnamed = -1;           // the new file while it is in no directory
+  bool unnamedByPath = false;  // linked through /proc/self/fd, else by descriptor
+  bool noUnnamed = false;     // one could not be linked: named files only
+  bool keepsNames = false;    // the directory lets no name go (append-only)
+  FileIdentity keep{};
+};
 
 // A directory keeps its entries from being replaced: the rename of a new
-// file over the name is refused, and the base is written in place instead.
+// file over the name is refused, and the file is written in place instead.
 bool EntryCannotBeReplaced(int error) {
   return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
 }
@@ -30,7 +47,7 @@ void CloseQuietly(int fd) {
 
 // Holds the name's directory open, so that every later step works in the
 // very directory the name was found in, and keeps the last component.
-void OpenDirectory(const std::string& name, BaseFile& file) {
+void OpenDirectory(const std::string& name, Placement& file) {
 #ifdef O_PATH
   constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
@@ -48,7 +65,7 @@ void OpenDirectory(const std::string& name, BaseFile& file) {
 // A directory that keeps every name made in it: an append-only one lets
 // no entry be removed or renamed over, an immutable one none be made. A
 // kernel that cannot tell counts as no.
-void ReadDirectoryAttributes(BaseFile& file) {
+void ReadDirectoryAttributes(Placement& file) {
   struct statx info;
   if (ioBackend.statx(IoOperation::CreateBase, file.directory, "", AT_EMPTY_PATH, 0, &info) != 0) {
     if (errno == ENOSYS || errno == EINVAL) return;
@@ -63,7 +80,7 @@ void ReadDirectoryAttributes(BaseFile& file) {
 // it: nothing changes before the descriptor has been checked. Without a
 // file the route is Create; a dangling link gets its target made, as any
 // open for writing makes it.
-void OpenExisting(BaseFile& file, int create) {
+void OpenExisting(Placement& file, int create) {
   for (int attempt = 0; attempt < kRaceAttempts; ++attempt) {
     file.existing = ioBackend.openat(IoOperation::CreateBase, file.directory, file.entry.c_str(),
                                      O_WRONLY | O_NOCTTY | O_CLOEXEC | create, kNewFileMode);
@@ -73,7 +90,7 @@ void OpenExisting(BaseFile& file, int create) {
     if (ioBackend.fstatat(IoOperation::CreateBase, file.directory, file.entry.c_str(), &entry,
                           AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) FailIo(IoOperation::CreateBase, errno);
-      file.route = BaseRoute::Create;
+      file.route = Route::Create;
       return;
     }
     if (S_ISLNK(entry.st_mode)) {
@@ -92,11 +109,11 @@ void OpenExisting(BaseFile& file, int create) {
 // An existing regular file with one link, under its own entry (not behind
 // a link), in a directory that lets the name go, is replaced; every other
 // file is written in place.
-void ChooseRoute(BaseFile& file) {
+void ChooseRoute(Placement& file) {
   if (ioBackend.fstat(IoOperation::CreateBase, file.existing, &file.existingInfo) != 0) {
     FailIo(IoOperation::CreateBase, errno);
   }
-  file.route = BaseRoute::InPlace;
+  file.route = Route::InPlace;
   if (file.keepsNames || !S_ISREG(file.existingInfo.st_mode) || file.existingInfo.st_nlink != 1) return;
   struct stat entry;
   if (ioBackend.fstatat(IoOperation::CreateBase, file.directory, file.entry.c_str(), &entry,
@@ -104,7 +121,7 @@ void ChooseRoute(BaseFile& file) {
     FailIo(IoOperation::CreateBase, errno);
   }
   if (IdentityOf(entry) == IdentityOf(file.existingInfo)) {
-    file.route = BaseRoute::Replace;
+    file.route = Route::Replace;
   }
 }
 
@@ -112,7 +129,7 @@ void ChooseRoute(BaseFile& file) {
 // left behind whatever ends the run, not even SIGKILL. Returns 0 with
 // file.unnamed -1 where the file system has no such files: a named
 // temporary file serves then.
-int OpenUnnamed(BaseFile& file) {
+int OpenUnnamed(Placement& file) {
 #ifdef O_TMPFILE
   if (file.noUnnamed) return 0;
   int fd = ioBackend.openat(IoOperation::CreateBase, file.directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
@@ -126,51 +143,55 @@ int OpenUnnamed(BaseFile& file) {
   return 0;
 }
 
-bool OpenRoute(BaseFile& file, int create);
-
 // Makes the file that will be written for the Create and Replace routes;
 // a directory that refuses it, or an older file whose attributes it cannot
-// have, leaves an existing file to be written in place. False when the
-// file found under the name is the source.
-bool OpenNewFile(BaseFile& file) {
+// have, leaves an existing file to be written in place. False where the
+// directory keeps every name and has no unnamed files: a temporary name
+// could never be removed, so the file is made under its own name and
+// written there as in place.
+bool OpenNewFile(Placement& file) {
   int error = OpenUnnamed(file);
-  if (error != 0 && file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) {
-    file.route = BaseRoute::InPlace;
+  if (error != 0 && file.route == Route::Replace && EntryCannotBeReplaced(error)) {
+    file.route = Route::InPlace;
     return true;
   }
   if (error != 0) FailIo(IoOperation::CreateBase, error);
-  // A temporary name could never be removed: the base is made under its
-  // own name, and written there as in place.
-  if (file.unnamed < 0 && file.keepsNames) return OpenRoute(file, O_CREAT);
-  if (file.unnamed < 0 || file.route != BaseRoute::Replace) return true;
+  if (file.unnamed < 0 && file.keepsNames) return false;
+  if (file.unnamed < 0 || file.route != Route::Replace) return true;
   if (!TakeWhatTheOlderHad(file.existing, file.existingInfo, file.unnamed)) {
     CloseQuietly(file.unnamed);
     file.unnamed = -1;
-    file.route = BaseRoute::InPlace;
+    file.route = Route::InPlace;
   }
   return true;
 }
 
-// Finds what is under the name now and opens what the base goes to.
-// False, with nothing open but the directory, when that is the source.
-bool OpenRoute(BaseFile& file, int create) {
-  file.route = BaseRoute::Create;
-  OpenExisting(file, create);
-  if (file.existing >= 0) {
-    ChooseRoute(file);
-    // Checked on the descriptor that is written in place, or on the file
-    // whose own entry the rename replaces: a link made to the source later
-    // is a link the rename replaces, never the source.
-    if (IdentityOf(file.existingInfo) == file.source) {
-      CloseQuietly(file.existing);
-      file.existing = -1;
-      return false;
+// Finds what is under the name now, chooses the route for it and opens
+// what the bytes go to. False, with nothing open but the directory, when
+// that is the file to keep.
+bool OpenRoute(Placement& file) {
+  // The second pass makes the file under its own name, for OpenNewFile.
+  for (int create : {0, O_CREAT}) {
+    file.route = Route::Create;
+    OpenExisting(file, create);
+    if (file.existing >= 0) {
+      ChooseRoute(file);
+      // Checked on the descriptor that is written in place, or on the file
+      // whose own entry the rename replaces: a link made to the kept file
+      // later is a link the rename replaces, never the file.
+      if (IdentityOf(file.existingInfo) == file.keep) {
+        CloseQuietly(file.existing);
+        file.existing = -1;
+        return false;
+      }
     }
+    if (file.route == Route::InPlace || OpenNewFile(file)) return true;
   }
-  return file.route == BaseRoute::InPlace || OpenNewFile(file);
+  // Made with O_CREAT, yet not there: the directory went meanwhile.
+  FailIo(IoOperation::CreateBase, ENOENT);
 }
 
-// --- Committing. ---
+// --- Writing. ---
 
 // What became of the attempt to put the new file in place.
 enum class Placed {
@@ -180,7 +201,7 @@ enum class Placed {
 };
 
 // On the disk before it takes the name, so that after a crash the name
-// holds the whole older base or the whole new one.
+// holds the whole older file or the whole new one.
 void Flush(int fd) {
   if (ioBackend.fdatasync(IoOperation::FlushBase, fd) != 0) FailRemovingTemporary(IoOperation::FlushBase, errno);
 }
@@ -193,15 +214,15 @@ void CloseTemporary(int fd) {
 }
 
 // False when the directory would not let the name be replaced.
-bool PutTemporaryInPlace(BaseFile& file) {
-  int error = RenameTemporaryBase(file.entry.c_str());
+bool PutTemporaryInPlace(Placement& file) {
+  int error = RenameTemporaryFile(file.entry.c_str());
   if (error == 0) return true;
-  if (file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) return false;
+  if (file.route == Route::Replace && EntryCannotBeReplaced(error)) return false;
   FailIo(IoOperation::RenameBase, error);
 }
 
 // Drops the unnamed file; a file that cannot be linked is not made again.
-Placed DropUnnamed(BaseFile& file, int error) {
+Placed DropUnnamed(Placement& file, int error) {
   CloseQuietly(file.unnamed);
   file.unnamed = -1;
   if (error == kUnnamedUnreachable) file.noUnnamed = true;
@@ -209,13 +230,13 @@ Placed DropUnnamed(BaseFile& file, int error) {
 }
 
 // The unnamed file, written and flushed, is linked in under the name when
-// there was none, or renamed over the older base through a temporary name.
+// there was none, or renamed over the older file through a temporary name.
 // A name that another run has made meanwhile is found again and taken by
 // its own route.
-Placed CommitUnnamed(BaseFile& file, std::string_view bytes) {
+Placed CommitUnnamed(Placement& file, std::string_view bytes) {
   if (int error = WriteWhole(IoOperation::WriteBase, file.unnamed, bytes)) FailIo(IoOperation::WriteBase, error);
   Flush(file.unnamed);
-  if (file.route == BaseRoute::Create) {
+  if (file.route == Route::Create) {
     int error = LinkUnnamed(file.unnamed, file.unnamedByPath, file.directory, file.entry.c_str());
     if (error == EEXIST || error == kUnnamedUnreachable) return DropUnnamed(file, error);
     if (error != 0) FailIo(IoOperation::RenameBase, error);
@@ -227,7 +248,7 @@ Placed CommitUnnamed(BaseFile& file, std::string_view bytes) {
     file.unnamed = -1;
     return Placed::Done;
   }
-  int error = NameTemporaryBase(file.directory, file.unnamed, file.unnamedByPath);
+  int error = NameTemporaryFile(file.directory, file.unnamed, file.unnamedByPath);
   if (error == kUnnamedUnreachable) return DropUnnamed(file, error);
   if (error != 0) FailIo(IoOperation::RenameBase, error);
   CloseTemporary(file.unnamed);
@@ -237,14 +258,14 @@ Placed CommitUnnamed(BaseFile& file, std::string_view bytes) {
 
 // The same through a named temporary file, removed on every failure and
 // by the signal handlers.
-Placed CommitNamed(BaseFile& file, std::string_view bytes) {
+Placed CommitNamed(Placement& file, std::string_view bytes) {
   int fd = -1;
-  int error = CreateTemporaryBase(file.directory, fd);
-  if (error != 0 && file.route == BaseRoute::Replace && EntryCannotBeReplaced(error)) return Placed::InPlace;
+  int error = CreateTemporaryFile(file.directory, fd);
+  if (error != 0 && file.route == Route::Replace && EntryCannotBeReplaced(error)) return Placed::InPlace;
   if (error != 0) FailIo(IoOperation::CreateBase, error);
-  if (file.route == BaseRoute::Replace && !TakeWhatTheOlderHad(file.existing, file.existingInfo, fd)) {
+  if (file.route == Route::Replace && !TakeWhatTheOlderHad(file.existing, file.existingInfo, fd)) {
     CloseQuietly(fd);
-    RemoveTemporaryBase();
+    RemoveTemporaryFile();
     return Placed::InPlace;
   }
   if ((error = WriteWhole(IoOperation::WriteBase, fd, bytes)) != 0) {
@@ -274,11 +295,11 @@ void ReserveRoom(int fd, std::size_t size) {
   if (errno != EOPNOTSUPP && errno != ENOSYS) FailIo(IoOperation::WriteBase, errno);
 }
 
-// Through the descriptor opened at the start. A regular file is locked and
+// Through the descriptor opened by OpenRoute. A regular file is locked and
 // its room reserved, then the new bytes go over the older ones and the
-// rest is cut off, so that a full disk fails before the older base is
+// rest is cut off, so that a full disk fails before the older file is
 // touched; a device or FIFO just takes the bytes.
-void WriteInPlace(BaseFile& file, std::string_view bytes) {
+void WriteInPlace(Placement& file, std::string_view bytes) {
   bool regular = S_ISREG(file.existingInfo.st_mode);
   if (regular) {
     LockForWriting(file.existing);
@@ -292,35 +313,42 @@ void WriteInPlace(BaseFile& file, std::string_view bytes) {
   file.existing = -1;
 }
 
-}  // namespace
-
-bool OpenBaseFile(const std::string& name, const FileIdentity& source, BaseFile& file) {
-  file.source = source;
-  OpenDirectory(name, file);
-  ReadDirectoryAttributes(file);
-  if (OpenRoute(file, 0)) return true;
-  CloseQuietly(file.directory);
-  return false;
+// Writes the bytes by the route chosen, falling back to writing in place
+// where the directory will not let the name be replaced.
+Placed Write(Placement& file, std::string_view bytes) {
+  Placed placed = Placed::InPlace;
+  if (file.route != Route::InPlace) {
+    placed = file.unnamed >= 0 ? CommitUnnamed(file, bytes) : CommitNamed(file, bytes);
+  }
+  if (placed != Placed::InPlace) return placed;
+  WriteInPlace(file, bytes);
+  return Placed::Done;
 }
 
-bool CommitBaseFile(BaseFile& file, std::string_view bytes) {
-  for (int attempt = 0; attempt < kRaceAttempts; ++attempt) {
-    Placed placed = Placed::InPlace;
-    if (file.route != BaseRoute::InPlace) {
-      placed = file.unnamed >= 0 ? CommitUnnamed(file, bytes) : CommitNamed(file, bytes);
-    }
-    if (placed == Placed::InPlace) WriteInPlace(file, bytes);
-    if (placed != Placed::Reopen) {
-      CloseQuietly(file.existing);
-      CloseQuietly(file.directory);
-      return true;
-    }
-    CloseQuietly(file.existing);
-    file.existing = -1;
-    if (!OpenRoute(file, 0)) {
+}  // namespace
+
+bool PutFileInPlace(std::string_view name, std::string_view bytes, const FileIdentity& keep,
+                    BeforeWriting beforeWriting) {
+  Placement file;
+  file.keep = keep;
+  OpenDirectory(std::string(name), file);
+  ReadDirectoryAttributes(file);
+  // Each pass takes the route for what is under the name at that moment;
+  // only a name that another run takes meanwhile, or a new file that
+  // cannot be linked, brings another.
+  for (int attempt = 0;; ++attempt) {
+    if (!OpenRoute(file)) {
       CloseQuietly(file.directory);
       return false;
     }
+    if (attempt == 0 && beforeWriting.tell != nullptr) beforeWriting.tell(beforeWriting.context);
+    if (attempt == kRaceAttempts) FailIo(IoOperation::RenameBase, EEXIST);
+    Placed placed = Write(file, bytes);
+    CloseQuietly(file.existing);
+    file.existing = -1;
+    if (placed != Placed::Reopen) {
+      CloseQuietly(file.directory);
+      return true;
+    }
   }
-  FailIo(IoOperation::RenameBase, EEXIST);
 }

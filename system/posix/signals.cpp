@@ -1,4 +1,4 @@
-#include "system/signals.h"
+#include "system/posix/signals.h"
 
 #include <signal.h>
 

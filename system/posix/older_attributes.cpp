@@ -1,4 +1,4 @@
-#include "output/older_attributes.h"
+#include "system/posix/older_attributes.h"
 
 #include <linux/fs.h>
 #include <sys/xattr.h>
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "output/temporary_base.h"
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
+#include "system/posix/temporary_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output/temporary_base.h"
+#include "system/posix/temporary_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,15 +7,18 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "system/file_identity.h"
-#include "system/io_layer.h"
-#include "system/signals.h"
+#include "system/posix/backend.h"
+#include "system/posix/signals.h"
 
 namespace {
 
 constexpr unsigned kNamesTried = 100;  // temporary names tried before giving up
 
-// Kept in static storage for the signal handlers.
+// Global on purpose: a signal handler reaches nothing but static storage,
+// and may only read what a signal cannot find half written (the name is
+// made and recorded with every signal held, and the flag is a
+// sig_atomic_t), so the record of the name cannot be passed as a run's
+// state.
 int temporaryDirectory = -1;
 char temporaryName[48];
 volatile sig_atomic_t temporaryNamed = 0;
@@ -37,8 +40,8 @@ class SignalsHeld {
   sigset_t saved_;
 };
 
-// A short name of its own: one made from the base's name could pass the
-// file system's limit on a name where the base's own does not.
+// A short name of its own: one made from the file's name could pass the
+// file system's limit on a name where the file's own does not.
 void FormatTemporaryName(unsigned attempt) {
   std::snprintf(temporaryName, sizeof temporaryName, ".kbc-%ld-%u.tmp", static_cast<long>(getpid()), attempt);
 }
@@ -62,7 +65,7 @@ constexpr int kEndingSignals[] = {
 // The disposition was reset on entry, so the signal raised again ends the
 // run as it would have, and the parent sees what ended it.
 void OnEndingSignal(int signal) {
-  RemoveTemporaryBase();
+  RemoveTemporaryFile();
   raise(signal);
 }
 
@@ -134,11 +137,11 @@ int LinkUnnamed(int fd, bool byPath, int directory, const char* name) {
   return errno;
 }
 
-int NameTemporaryBase(int directory, int fd, bool byPath) {
+int NameTemporaryFile(int directory, int fd, bool byPath) {
   return MakeTemporaryName(directory, [&] { return LinkUnnamed(fd, byPath, directory, temporaryName); });
 }
 
-int CreateTemporaryBase(int directory, int& fd) {
+int CreateTemporaryFile(int directory, int& fd) {
   return MakeTemporaryName(directory, [&] {
     fd = ioBackend.openat(IoOperation::CreateBase, directory, temporaryName,
                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode);
@@ -146,7 +149,7 @@ int CreateTemporaryBase(int directory, int& fd) {
   });
 }
 
-int RenameTemporaryBase(const char* entry) {
+int RenameTemporaryFile(const char* entry) {
   SignalsHeld held;
   if (ioBackend.renameat(IoOperation::RenameBase, temporaryDirectory, temporaryName, temporaryDirectory, entry) ==
       0) {
@@ -154,18 +157,18 @@ int RenameTemporaryBase(const char* entry) {
     return 0;
   }
   int error = errno;
-  RemoveTemporaryBase();
+  RemoveTemporaryFile();
   return error;
 }
 
-void RemoveTemporaryBase() {
+void RemoveTemporaryFile() {
   if (!temporaryNamed) return;
   temporaryNamed = 0;
   ioBackend.unlinkat(IoOperation::RenameBase, temporaryDirectory, temporaryName, 0);
 }
 
 void FailRemovingTemporary(IoOperation operation, int error) {
-  RemoveTemporaryBase();
+  RemoveTemporaryFile();
   FailIo(operation, error);
 }
 
