@@ -14,8 +14,9 @@ setlocal comments=:; commentstring=;\ %s
 " name can run a command. kbc tells each error and warning on standard
 " error as FILE:LINE: error: MESSAGE (or warning:), and each note as
 " FILE:LINE: note: Poznamka : TEXT, or Poznamka : TEXT where it has no
-" line; the notes become entries of type n (Poz%tamka takes the n of
-" Poznamka, as %trror takes the e of error). Everything else it prints
+" line; the notes become entries of type n, their text after the
+" "Poznamka : " (Poz%tamka takes the n of Poznamka, as %trror takes the e
+" of error). Everything else it prints
 " (the same messages on standard output, with CR LF, and the
 " "Na radku c.N" line) is left out.
 setlocal makeprg=kbc\ %:S
