@@ -10,12 +10,12 @@
   (unless (equal expected actual)
     (push (format "%s: expected %S, got %S" what expected actual) kb-test-failures)))
 
-;; A new file is written with CR LF.
+;; A new file is written with the platform's line ends, LF.
 (find-file (getenv "KBC_NEW"))
 (kb-test-check "mode of a new file" 'kb-mode major-mode)
 (insert "<-10,10>\nA\n")
 (save-buffer)
-(kb-test-check "new file's bytes" "<-10,10>\r\nA\r\n"
+(kb-test-check "new file's bytes" "<-10,10>\nA\n"
                (with-temp-buffer (set-buffer-multibyte nil)
                                  (insert-file-contents-literally (getenv "KBC_NEW")) (buffer-string)))
 (kill-buffer)

@@ -42,7 +42,8 @@ set(tree "${WORK_DIR}/unpacked/${name}")
 foreach(path CMakeLists.txt CMakePresets.json README.md .gitattributes .gitignore .ci/run
              cmake/Packaging.cmake cmake/debian/changelog system/io_layer.cpp driver/main.cpp
              docs/kbc.1 docs/language.md examples/diagnosis.kb tests/CMakeLists.txt
-             tests/scripts/check_source_package.cmake fuzz/regressions fuzz/seeds)
+             tests/scripts/check_source_package.cmake scripts/install-debian-packages
+             fuzz/regressions fuzz/seeds)
   if(NOT EXISTS "${tree}/${path}")
     string(APPEND failures "${path} is missing\n")
   endif()

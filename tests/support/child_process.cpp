@@ -126,12 +126,16 @@ KbcRun RunKbcWith(const std::vector<std::string>& args, const std::string& workD
 
 bool CanRunUnprivileged(std::string& why) {
   if (geteuid() != 0) return true;
+  // The user must also reach the program: a build inside a home that
+  // only root may enter (root's own) gives it none.
   pid_t child = fork();
-  if (child == 0) _exit(DropPrivileges() ? 0 : 1);
+  if (child == 0) _exit(!DropPrivileges() ? 1 : access(KBC_BINARY, X_OK) != 0 ? 2 : 0);
   int waitStatus = 0;
   waitpid(child, &waitStatus, 0);
-  if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return true;
-  why = "root cannot become user " + std::to_string(kUnprivilegedUser) + " here";
+  int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1;
+  if (status == 0) return true;
+  why = status == 2 ? "user " + std::to_string(kUnprivilegedUser) + " cannot run " + KBC_BINARY
+                    : "root cannot become user " + std::to_string(kUnprivilegedUser) + " here";
   return false;
 }
 

@@ -4,20 +4,23 @@ if exists('b:did_ftplugin')
 endif
 let b:did_ftplugin = 1
 
-" The compiler ends lines at CR: a new file is written with CR LF, and
-" one read with CR LF is written back the same way.
-if !filereadable(expand('%:p'))
-  setlocal fileformat=dos
-endif
+" Line ends are left to Vim: kbc compiles LF and CR LF sources alike, so a
+" new file gets the platform's, and one read with CR LF keeps them.
 
 " A ';' starts a comment that runs to the end of the line.
 setlocal comments=:; commentstring=;\ %s
 
-" :make compiles the file. kbc tells each error and warning on standard
-" error as FILE:LINE: error: MESSAGE (or warning:), lines ended by LF;
-" everything else it prints (the same messages on standard output, with
-" CR LF, and the "Na radku c.N" line) is left out.
-setlocal makeprg=kbc\ %
-setlocal errorformat=%f:%l:\ %trror:\ %m,%f:%l:\ %tarning:\ %m,%-G%.%#
+" :make compiles the file, its name quoted for the shell (%:S), so that no
+" name can run a command. kbc tells each error and warning on standard
+" error as FILE:LINE: error: MESSAGE (or warning:), and each note as
+" FILE:LINE: note: Poznamka : TEXT, or Poznamka : TEXT where it has no
+" line; the notes become entries of type n, their text after the
+" "Poznamka : " (Poz%tamka takes the n of Poznamka, as %trror takes the e
+" of error). Everything else it prints
+" (the same messages on standard output, with CR LF, and the
+" "Na radku c.N" line) is left out.
+setlocal makeprg=kbc\ %:S
+setlocal errorformat=%f:%l:\ %trror:\ %m,%f:%l:\ %tarning:\ %m
+setlocal errorformat+=%f:%l:\ %tote:\ Poznamka\ :\ %m,%f:%l:\ %tote:\ %m,Poz%tamka\ :\ %m,%-G%.%#
 
-let b:undo_ftplugin = 'setlocal fileformat< comments< commentstring< makeprg< errorformat<'
+let b:undo_ftplugin = 'setlocal comments< commentstring< makeprg< errorformat<'

@@ -8,7 +8,9 @@ syntax match kbComment ";.*$" contains=@Spell
 " A display text runs from := to a comment or the line's end.
 syntax match kbText ":=[^;]*" contains=kbTextStart
 syntax match kbTextStart ":=" contained
-syntax match kbInterval "<[^>;]*>" contains=kbNumber
+" An interval stops at a second '<' too: a pattern that ran on to the
+" line's end from every '<' would be quadratic in a line of them.
+syntax match kbInterval "<[^<>;]*>" contains=kbNumber
 syntax match kbNumber "[-+]\=\%(\$\x\+\|\d\+\)" contained
 syntax match kbArrow "=>"
 syntax match kbAnd "&"
