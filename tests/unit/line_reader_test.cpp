@@ -34,10 +34,17 @@ std::uint64_t lfLine = 0;
 // Each line read whose editor's line (EditorLineOf) is not 1 + the LFs
 // before it, as "line N: E, not F", in the last reading.
 std::vector<std::string> editorLineFaults;
+// The LFs before `countedTo` in the bytes of the last reading: counted on
+// from the previous line's start, so that a reading stays linear.
+std::uint64_t countedTo = 0;
+std::uint64_t lfsCounted = 0;
 
 void CheckEditorLine(const std::string& bytes, std::uint64_t number) {
   std::uint64_t start = InputOffset(reader);
-  auto lfs = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+  lfsCounted += static_cast<std::uint64_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(countedTo),
+                                                      bytes.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+  countedTo = start;
+  std::uint64_t lfs = lfsCounted;
   std::uint64_t editor = EditorLineOf(reader, number);
   if (editor != lfs + 1) {
     editorLineFaults.push_back("line " + std::to_string(number) + ": " + std::to_string(editor) + ", not " +
@@ -63,6 +70,8 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limi
   std::uint64_t number = 0;
   lfLine = 0;
   editorLineFaults.clear();
+  countedTo = 0;
+  lfsCounted = 0;
   Text line;
   while (!AtSourceEnd(reader)) {
     if (std::uint64_t skipped = skipBlank ? SkipBlankLines(reader) : 0) {
@@ -296,7 +305,7 @@ TEST(LineReader, SkipsExactlyTheBlankAndCommentLines) {
   std::vector<std::string> sources;
   for (std::size_t pad = 0; pad < 140; ++pad) sources.push_back(std::string(";").append(pad, 'x') + "\r\n" + mixed);
   std::string nearBufferEnd;
-  while (nearBufferEnd.size() < LineReader::kBufferSize - 3) nearBufferEnd += ";" + std::string(60, 'c') + "\r\n";
+  while (nearBufferEnd.size() < LineReader::kBufferSize - 3) nearBufferEnd.append(";").append(60, 'c').append("\r\n");
   for (const char* tail : {"\r\nB\r\n", "  ; split comment\r\nB", "B\x1A", "; ends at Ctrl-Z\x1A" "C\r\n"}) {
     sources.push_back(nearBufferEnd + tail);
   }
