@@ -211,11 +211,11 @@ void AppendGroupSeries(std::string& source, const Recovery& recovery, const std:
 }
 
 void AppendGroups(std::string& source, const Recovery& recovery) {
-  if (recovery.plainGroups.size() <= 1 && recovery.numericGroups.size() <= 1) return;
+  if (recovery.layout.plainGroups.size() <= 1 && recovery.layout.numericGroups.size() <= 1) return;
   AppendLine(source, "");
   AppendComment(source, "Skupiny: kbc je cisluje v poradi radku, vyrok patri do posledni, ktera ho uvadi.");
-  AppendGroupSeries(source, recovery, recovery.plainGroups, 1);
-  AppendGroupSeries(source, recovery, recovery.numericGroups, -1);
+  AppendGroupSeries(source, recovery, recovery.layout.plainGroups, 1);
+  AppendGroupSeries(source, recovery, recovery.layout.numericGroups, -1);
 }
 
 std::string Reference(const Recovery& recovery, StatementRef reference) {
@@ -276,8 +276,7 @@ void AppendRules(std::string& source, const Recovery& recovery) {
 
 }  // namespace
 
-std::string RecoveredSource(const KnowledgeBase& base) {
-  Recovery recovery = PlanRecovery(base);
+std::string RecoveredSource(const Recovery& recovery) {
   std::string source;
   AppendHeader(source, recovery);
   AppendWeightRange(source, *recovery.base);

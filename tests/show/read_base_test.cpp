@@ -211,7 +211,7 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
     if (c.reported == 0) {
       // A good one is what kbc makes of the source recovered from it.
       TempDir dir;
-      WriteFile(dir / "kb.txt", RecoveredSource(*base));
+      WriteFile(dir / "kb.txt", RecoveredSource(PlanRecovery(*base)));
       KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
       EXPECT_EQ(ReadFile(dir / "kb.bz"), StatementsBase(c.statements)) << run.output;
       continue;

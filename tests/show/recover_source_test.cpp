@@ -82,7 +82,7 @@ RoundTrip RoundTripOf(std::string_view source) {
   trip.base = FormattedBase(sandbox.base);
   trip.goals.assign(static_cast<std::size_t>(sandbox.base.statementCount) + 1, false);
   for (int i = 1; i <= sandbox.base.statementCount; ++i) trip.goals[static_cast<std::size_t>(i)] = sandbox.base.statements[i].isGoal;
-  trip.recovered = RecoveredSource(sandbox.base);
+  trip.recovered = RecoveredSource(PlanRecovery(sandbox.base));
   trip.recompiled = CompileLines(sandbox, trip.recovered);
   if (trip.recompiled) trip.again = FormattedBase(sandbox.base);
   trip.console = sandbox.Console();
@@ -289,8 +289,8 @@ TEST(RecoveredSource, NamesStatementsByTheFirstWordsOfTheirTexts) {
 TEST(RecoveredSource, IsTheSameEachTime) {
   CompilerSandbox sandbox;
   ASSERT_TRUE(CompileLines(sandbox, ReadFile(KBC_EXAMPLES "/diagnosis.kb")));
-  std::string first = RecoveredSource(sandbox.base);
-  EXPECT_EQ(RecoveredSource(sandbox.base), first);
+  std::string first = RecoveredSource(PlanRecovery(sandbox.base));
+  EXPECT_EQ(RecoveredSource(PlanRecovery(sandbox.base)), first);
 }
 
 TEST(RecoveredSource, SaysWhatTheBaseDoesNotShow) {
@@ -358,7 +358,7 @@ TEST(RecoveredSource, ReadsNothingOutsideTheTables) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
     c.fill(sandbox.base);
-    std::string recovered = RecoveredSource(sandbox.base);
+    std::string recovered = RecoveredSource(PlanRecovery(sandbox.base));
     EXPECT_TRUE(recovered.ends_with("\r\n"));
   }
 }
