@@ -122,10 +122,27 @@ constexpr std::string_view kSmallWords[] = {
     "when", "from", "will", "this", "that", "into", "near", "many", "there", "can",  "kdy",  "kde",
 };
 
+// The small words in order, and the length of the longest, for a quick
+// look-up: every word of every text is looked up.
+constexpr std::array<std::string_view, std::size(kSmallWords)> SortedSmallWords() {
+  std::array<std::string_view, std::size(kSmallWords)> sorted{};
+  std::copy(std::begin(kSmallWords), std::end(kSmallWords), sorted.begin());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+constexpr std::array<std::string_view, std::size(kSmallWords)> kSortedSmallWords = SortedSmallWords();
+constexpr std::size_t kLongestSmallWord =
+    std::max_element(kSortedSmallWords.begin(), kSortedSmallWords.end(),
+                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); })->size();
+
 bool IsSmallWord(std::string_view word) {
-  std::string lower(word);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return std::find(std::begin(kSmallWords), std::end(kSmallWords), lower) != std::end(kSmallWords);
+  if (word.size() > kLongestSmallWord) return false;
+  char lower[kLongestSmallWord];
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    char c = word[k];
+    lower[k] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return std::binary_search(kSortedSmallWords.begin(), kSortedSmallWords.end(), std::string_view(lower, word.size()));
 }
 
 // The words of a text that tell what it is about: its runs of letters and
