@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -122,27 +123,34 @@ constexpr std::string_view kSmallWords[] = {
     "when", "from", "will", "this", "that", "into", "near", "many", "there", "can",  "kdy",  "kde",
 };
 
-// The small words in order, and the length of the longest, for a quick
-// look-up: every word of every text is looked up.
-constexpr std::array<std::string_view, std::size(kSmallWords)> SortedSmallWords() {
-  std::array<std::string_view, std::size(kSmallWords)> sorted{};
-  std::copy(std::begin(kSmallWords), std::end(kSmallWords), sorted.begin());
-  std::sort(sorted.begin(), sorted.end());
-  return sorted;
+// A word of up to 8 characters as one number (no word holds a zero byte,
+// so each has a number of its own): every word of every text is looked up
+// among the small words, and numbers compare without a call.
+constexpr std::uint64_t PackedWord(std::string_view word) {
+  std::uint64_t packed = 0;
+  for (char c : word) packed = packed << 8 | static_cast<unsigned char>(c);
+  return packed;
 }
-constexpr std::array<std::string_view, std::size(kSmallWords)> kSortedSmallWords = SortedSmallWords();
+
 constexpr std::size_t kLongestSmallWord =
-    std::max_element(kSortedSmallWords.begin(), kSortedSmallWords.end(),
+    std::max_element(std::begin(kSmallWords), std::end(kSmallWords),
                      [](std::string_view a, std::string_view b) { return a.size() < b.size(); })->size();
+static_assert(kLongestSmallWord <= sizeof(std::uint64_t));
+
+// The small words packed, in order.
+constexpr std::array<std::uint64_t, std::size(kSmallWords)> PackedSmallWords() {
+  std::array<std::uint64_t, std::size(kSmallWords)> packed{};
+  std::transform(std::begin(kSmallWords), std::end(kSmallWords), packed.begin(), PackedWord);
+  std::sort(packed.begin(), packed.end());
+  return packed;
+}
+constexpr std::array<std::uint64_t, std::size(kSmallWords)> kPackedSmallWords = PackedSmallWords();
 
 bool IsSmallWord(std::string_view word) {
   if (word.size() > kLongestSmallWord) return false;
-  char lower[kLongestSmallWord];
-  for (std::size_t k = 0; k < word.size(); ++k) {
-    char c = word[k];
-    lower[k] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return std::binary_search(kSortedSmallWords.begin(), kSortedSmallWords.end(), std::string_view(lower, word.size()));
+  std::uint64_t packed = 0;
+  for (char c : word) packed = packed << 8 | static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+  return std::binary_search(kPackedSmallWords.begin(), kPackedSmallWords.end(), packed);
 }
 
 // The words of a text that tell what it is about: its runs of letters and

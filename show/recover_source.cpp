@@ -14,6 +14,7 @@
 #include "show/recover_source.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -56,13 +57,17 @@ std::size_t EndOfFittingRun(std::string_view comment, std::size_t at, std::size_
     end = comment.find_last_not_of(' ') + 1;  // after the last word
   }
   if (end <= at || comment[end - 1] == ' ') return at;
-  bool spaced = false;
+  // Counted without a branch, which the compiler turns into a few vector
+  // instructions: the run is most of a line long.
+  std::uint8_t spaces = 0;  // a run is shorter than a line, so these do not overflow
+  std::uint8_t doubled = 0;
   for (std::size_t k = at + 1; k < end; ++k) {
-    if (comment[k] != ' ') continue;
-    if (comment[k - 1] == ' ') return at;
-    spaced = true;
+    bool space = comment[k] == ' ';
+    spaces = static_cast<std::uint8_t>(spaces + space);
+    doubled = static_cast<std::uint8_t>(doubled + (space & (comment[k - 1] == ' ')));
   }
-  return spaced || end - at <= kCommentWidth - 4 ? end : at;
+  if (doubled > 0) return at;
+  return spaces > 0 || end - at <= kCommentWidth - 4 ? end : at;
 }
 
 // A comment, broken at spaces into lines of kCommentWidth at most, a
@@ -82,8 +87,8 @@ void AppendComment(std::string& source, std::string_view comment) {
   auto appendPiece = [&]() { source.append(comment.substr(pieceStart, pieceEnd - pieceStart)); };
   for (std::size_t at = 0; at < comment.size();) {
     bool continuesPiece = lineHasWords && at == pieceEnd + 1 && comment[pieceEnd] == ' ';
-    if (comment[at] != ' ' && (!lineHasWords || continuesPiece)) {
-      std::size_t joint = lineHasWords ? 1 : 0;
+    std::size_t joint = lineHasWords ? 1 : 0;
+    if (comment[at] != ' ' && (!lineHasWords || continuesPiece) && lineLength + joint < kCommentWidth) {
       std::size_t end = EndOfFittingRun(comment, at, kCommentWidth - lineLength - joint);
       if (end > at) {
         if (!lineHasWords) pieceStart = at;

@@ -316,6 +316,37 @@ TEST(RecoveredSource, SaysWhatTheBaseDoesNotShow) {
   }
 }
 
+TEST(RecoveredSource, BreaksTheCommentOfARuleAtSpaces) {
+  // Lines of 100 characters at most, broken at a space; a run of spaces
+  // parts words as one space does; a word longer than a line is cut.
+  const std::string x(120, 'x');
+  const std::string y(97, 'y');
+  std::string abcd = "abcd";
+  for (int k = 1; k < 17; ++k) abcd += " abcd";
+  const struct {
+    const char* id;
+    std::string source;
+    std::string expected;
+  } cases[] = {
+      {"runs of spaces", "<-5,5>\r\nA:=Ma  pacient   horecku ?\r\nB:=Jaka je teplota\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1: \"Ma pacient horecku ?\" & \"Jaka je teplota\" => \"Zaver\" (1)\r\n"},
+      {"words longer than a line", "<-5,5>\r\nA:=" + x + " konec\r\nB:=" + y + "\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1:\r\n;   \"" + x.substr(0, 95) + "\r\n;   " + x.substr(95) + " konec\" &\r\n;   \"" + y.substr(0, 95) +
+           "\r\n;   " + y.substr(95) + "\" => \"Zaver\" (1)\r\n"},
+      {"a run of spaces where the line breaks",
+       "<-5,5>\r\nA:=" + std::string(84, 'w') + "  " + std::string(20, 'z') + "\r\nB:=b\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1: \"" + std::string(84, 'w') + "\r\n;   " + std::string(20, 'z') + "\" & \"b\" => \"Zaver\" (1)\r\n"},
+      {"a line filled to its end", "<-5,5>\r\nA:=" + abcd + "\r\nB:=b\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1: \"" + abcd + "\"\r\n;   & \"b\" => \"Zaver\" (1)\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    RoundTrip trip = RoundTripOf(c.source);
+    ASSERT_TRUE(trip.recompiled) << trip.console;
+    EXPECT_NE(trip.recovered.find(c.expected), std::string::npos) << trip.recovered;
+  }
+}
+
 // Tables that no compilation leaves: the source is not worth compiling,
 // but making it reads nothing outside the tables.
 struct OddTables {
