@@ -59,9 +59,9 @@ struct NameFault {
   int statement = 0;  // the statement without a name, or the last member of the group
 };
 
-/// The first statement, in order, whose name cannot fit its declaration,
-/// then the first group (plain ones first) whose line cannot fit, with
-/// the shortest names the layout allows: the layout solves every layout
-/// that a source can have, so what it cannot fit no source could have
-/// held. Any readable names chosen within the layout's room fit as well.
+/// The first statement, in order, whose name does not fit its
+/// declaration, then the first group (plain ones first) whose line does
+/// not fit, each name as long as its room allows (a name of one character
+/// takes two where none of the 36 is left): the fault of any names chosen
+/// within the layout's room, so the check and the recovery agree.
 NameFault FirstNameFault(const KnowledgeBase& base, const NameLayout& layout);

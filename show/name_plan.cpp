@@ -123,12 +123,13 @@ constexpr std::string_view kSmallWords[] = {
     "when", "from", "will", "this", "that", "into", "near", "many", "there", "can",  "kdy",  "kde",
 };
 
-// A word of up to 8 characters as one number (no word holds a zero byte,
-// so each has a number of its own): every word of every text is looked up
-// among the small words, and numbers compare without a call.
+// A word of up to 8 characters as one number, its first character in the
+// lowest byte (no word holds a zero byte, so each has a number of its
+// own): every word of every text is looked up among the small words, and
+// numbers compare without a call.
 constexpr std::uint64_t PackedWord(std::string_view word) {
   std::uint64_t packed = 0;
-  for (char c : word) packed = packed << 8 | static_cast<unsigned char>(c);
+  for (std::size_t k = 0; k < word.size(); ++k) packed |= std::uint64_t{static_cast<unsigned char>(word[k])} << (8 * k);
   return packed;
 }
 
@@ -148,9 +149,9 @@ constexpr std::array<std::uint64_t, std::size(kSmallWords)> kPackedSmallWords = 
 
 bool IsSmallWord(std::string_view word) {
   if (word.size() > kLongestSmallWord) return false;
-  std::uint64_t packed = 0;
-  for (char c : word) packed = packed << 8 | static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-  return std::binary_search(kPackedSmallWords.begin(), kPackedSmallWords.end(), packed);
+  char lower[kLongestSmallWord];
+  for (std::size_t k = 0; k < word.size(); ++k) lower[k] = (word[k] >= 'A' && word[k] <= 'Z') ? static_cast<char>(word[k] - 'A' + 'a') : word[k];
+  return std::binary_search(kPackedSmallWords.begin(), kPackedSmallWords.end(), PackedWord({lower, word.size()}));
 }
 
 // The words of a text that tell what it is about: its runs of letters and
