@@ -52,7 +52,7 @@ done
 for round in $(seq 1 "$rounds"); do
   warm=$warmup
   [ "$round" -gt 1 ] && warm=0
-  hyperfine -N --style none --warmup "$warm" --runs "$runs" --export-json "round.$round.json" "${commands[@]}" >/dev/null
+  hyperfine -N --style none --warmup "$warm" --runs "$runs" --export-json "round.$round.json" "${commands[@]}" >"round.$round.log" 2>&1
 done
 for command in "${commands[@]}"; do
   for i in 1 2 3 4 5; do
