@@ -2,7 +2,11 @@
 #include <cstdlib>
 
 #include "base/messages.h"
-#include "base/tables.h"
+#include "base/knowledge_base.h"
+#include "base/hints.h"
+#include "base/lookups.h"
+#include "base/name_index.h"
+#include "base/reports.h"
 #include "compile/line_compilers.h"
 #include "text/text_helpers.h"
 

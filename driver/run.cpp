@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/messages.h"
-#include "base/tables.h"
+#include "base/knowledge_base.h"
+#include "base/compile_state.h"
 #include "driver/driver.h"
 #include "driver/notes.h"
 #include "driver/usage.h"

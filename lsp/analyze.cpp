@@ -6,7 +6,8 @@
 #include "lsp/analyze.h"
 
 #include "base/messages.h"
-#include "base/tables.h"
+#include "base/knowledge_base.h"
+#include "base/compile_state.h"
 #include "driver/driver.h"
 #include "output/closing_checks.h"
 #include "text/line_cut.h"
@@ -207,7 +208,7 @@ std::string DeclaredKey(std::string_view line) {
   if (ClassifyLine(line, text, after) != LineKind::Declaration) return "";
   text = text.substr(0, text.find(":="));
   text = text.substr(0, text.find('<'));
-  return NormalName(text).substr(0, 10);
+  return std::string(NormalNameKey(NormalName(text)));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/largest_base.h"
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "text/line_buffer.h"
 
 /// Puts the whole compiled base of `base` into `out`, whose storage holds

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 
 /// The room of one statement's name.
 struct NameRoom {

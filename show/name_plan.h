@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/name_layout.h"
 
 /// The name chosen for one statement.

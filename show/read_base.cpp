@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/declaration_line.h"
 #include "show/name_layout.h"
 #include "show/pieces.h"

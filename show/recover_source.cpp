@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/declaration_line.h"
 #include "show/name_plan.h"
 #include "show/pieces.h"
