@@ -1,7 +1,7 @@
 // ( M1, M2, ..., Mk )   with anything before the '(' and after the ')'
-#include "base/messages.h"
 #include "base/knowledge_base.h"
 #include "base/lookups.h"
+#include "base/messages.h"
 #include "base/reports.h"
 #include "compile/line_compilers.h"
 #include "text/text_helpers.h"

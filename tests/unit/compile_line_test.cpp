@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/knowledge_base.h"
 #include "base/compile_state.h"
+#include "base/knowledge_base.h"
 #include "base/lookups.h"
 #include "base/reports.h"
 #include "driver/driver.h"

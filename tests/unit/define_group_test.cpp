@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "base/knowledge_base.h"
 #include "base/compile_state.h"
+#include "base/knowledge_base.h"
 #include "base/lookups.h"
 #include "base/reports.h"
 #include "tests/support/capture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "base/knowledge_base.h"
 #include "base/compile_state.h"
+#include "base/knowledge_base.h"
 #include "base/lookups.h"
 #include "base/reports.h"
 #include "tests/support/capture.h"
