@@ -12,6 +12,7 @@
 
 #include "lsp/message_stream.h"
 #include "system/io_layer.h"
+#include "system/posix/backend.h"
 
 namespace {
 
