@@ -233,7 +233,8 @@ bool ReadStatementNumbers(Reading& reading) {
     s.lowerBound = static_cast<std::int16_t>(numbers[3]);
     s.upperBound = static_cast<std::int16_t>(numbers[4]);
     if ((s.group > 0 && IsNumeric(s)) || (s.group < 0 && !IsNumeric(s))) return Fail(reading, show_msg::kGroup);
-    if (!FitsASourceLine(s)) return FailAt(reading, kFirstTextLine + static_cast<std::uint64_t>(i) - 1, show_msg::kTextLength);
+    std::uint64_t textLine = kFirstTextLine + static_cast<std::uint64_t>(i) - 1;
+    if (!FitsASourceLine(s)) return FailAt(reading, textLine, show_msg::kTextLength);
   }
   return true;
 }

@@ -173,13 +173,14 @@ void AppendHeader(std::string& source, const Recovery& recovery) {
                 "Zdrojovy text obnoveny programem kbc-show z prelozene baze: kbc z nej prelozi "
                 "tutez bazi. Baze jmena vyroku neuchovava, jmena jsou proto vymyslena; cisla "
                 "vyroku a pravidel jsou ta z baze.");
+  const KnowledgeBase& base = *recovery.base;
   std::string goals;
-  for (int i = 1; i <= recovery.base->statementCount; ++i) {
-    if (!recovery.base->statements[i].isGoal) continue;
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (!base.statements[i].isGoal) continue;
     goals += Joined({goals.empty() ? "" : ", ", recovery.plans[static_cast<std::size_t>(i)].name});
   }
-  AppendComment(source, Joined({"vyroku ", Decimal(recovery.base->statementCount), ", pravidel ", Decimal(recovery.base->ruleCount),
-                                ", cilu ", Decimal(CountGoals(*recovery.base))}));
+  AppendComment(source, Joined({"vyroku ", Decimal(base.statementCount), ", pravidel ", Decimal(base.ruleCount), ", cilu ",
+                                Decimal(CountGoals(base))}));
   if (!goals.empty()) AppendComment(source, Joined({"cile: ", goals}));
 }
 
@@ -336,7 +337,8 @@ void AppendQuotedText(std::string& comment, const std::vector<std::string>& text
 // names looked up: "pravidlo 4: "context" : "premise" & ... => "conclusion"".
 std::string RuleComment(const std::vector<std::string>& texts, const Rule& rule, int number) {
   std::string comment = Joined({"pravidlo ", Decimal(number), ": "});
-  AppendRuleShape(comment, rule, [&](std::string& text, StatementRef reference) { AppendQuotedText(text, texts, reference); });
+  AppendRuleShape(comment, rule,
+                  [&](std::string& text, StatementRef reference) { AppendQuotedText(text, texts, reference); });
   return comment;
 }
 
