@@ -1,12 +1,14 @@
 // Notes for the two commonest mistakes with names: a second declaration
-// of a name whose first 10 characters are taken, and a misspelt name.
+// of a name whose key (its first 10 characters) is taken, and a misspelt name.
 // Each points, by its location, at the declaration the user most likely
 // has in mind.
+#include "base/hints.h"
+
 #include <algorithm>
 #include <array>
 
 #include "base/messages.h"
-#include "base/tables.h"
+#include "base/reports.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "text/fixed_text.h"
 
 namespace base_size {

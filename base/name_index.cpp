@@ -5,7 +5,7 @@
 // (3.7 million against 1.8) and a sixth more time (bench/README.md).
 #include <cstring>
 
-#include "base/tables.h"
+#include "base/name_index.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr std::size_t kIndexSize = sizeof NameIndex{}.slots;
 // numbers and mixed by multiplication; the top bits make the slot, and a
 // taken slot passes the name on to the next.
 std::size_t HashOf(const NameText& name) {
-  static_assert(NameText::kCapacity == 10, "a name is eight bytes and two");
+  static_assert(kNameLength == sizeof(std::uint64_t) + sizeof(std::uint16_t), "a name is eight bytes and two");
   std::uint64_t head;
   std::uint16_t tail;
   const char* bytes = name.View().data();

@@ -1,6 +1,8 @@
 // [CONTEXT :] P1 & P2 & P3 & P4 => CONCLUSION [(WEIGHT)]
+#include "base/knowledge_base.h"
+#include "base/lookups.h"
 #include "base/messages.h"
-#include "base/tables.h"
+#include "base/reports.h"
 #include "compile/line_compilers.h"
 #include "text/text_helpers.h"
 

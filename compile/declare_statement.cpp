@@ -1,8 +1,12 @@
 // NAME [<LO,HI>] [:= TEXT]  or the weight-range line  <LO,HI> [:= TEXT]
 #include <cstdlib>
 
+#include "base/hints.h"
+#include "base/knowledge_base.h"
+#include "base/lookups.h"
 #include "base/messages.h"
-#include "base/tables.h"
+#include "base/name_index.h"
+#include "base/reports.h"
 #include "compile/line_compilers.h"
 #include "text/text_helpers.h"
 
@@ -40,7 +44,8 @@ void SetWeightRange(KnowledgeBase& base, CompileState& state, const Statement& l
   }
 }
 
-void Observe(CompileState& state, std::string_view name, std::uint8_t number) {
+// Tells the observer of the declaration's name and its slot (0: refused).
+void ObserveDeclaration(CompileState& state, std::string_view name, std::uint8_t number) {
   if (state.observer.declared != nullptr) state.observer.declared(state.observer.context, name, number);
 }
 
@@ -81,12 +86,12 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
   if (std::uint8_t earlier = StatementNamed(base, state.names, s.name)) {
     ReportError(state, {msg::kDuplicateName});
     NoteClash(base, state, earlier);
-    Observe(state, text, 0);
+    ObserveDeclaration(state, text, 0);
     return;
   }
   if (!hasText) s.text = written;
   base.statementCount = number;
   IndexStatementName(base, state.names, number);
   state.declarations[number] = {state.lineNumber, TrimSpaces(text), state.editorLineNumber};
-  Observe(state, text, number);
+  ObserveDeclaration(state, text, number);
 }

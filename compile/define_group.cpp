@@ -1,6 +1,8 @@
 // ( M1, M2, ..., Mk )   with anything before the '(' and after the ')'
+#include "base/knowledge_base.h"
+#include "base/lookups.h"
 #include "base/messages.h"
-#include "base/tables.h"
+#include "base/reports.h"
 #include "compile/line_compilers.h"
 #include "text/text_helpers.h"
 

@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-#include "base/tables.h"
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
 
 /// NAME [<LO,HI>] [:= TEXT], or the weight-range line <LO,HI>.
 void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view text);

@@ -1,4 +1,5 @@
 #include "base/messages.h"
+#include "base/reports.h"
 #include "compile/line_compilers.h"
 #include "driver/driver.h"
 #include "text/line_cut.h"

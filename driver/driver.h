@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
 #include "text/line_reader.h"
 
 enum class LineKind : std::uint8_t { Blank, Declaration, Rule, Group };

@@ -3,8 +3,9 @@
 #include <charconv>
 #include <string>
 
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
 #include "base/messages.h"
-#include "base/tables.h"
 #include "driver/driver.h"
 #include "driver/notes.h"
 #include "driver/usage.h"

@@ -5,12 +5,15 @@
 // the record.
 #include "lsp/analyze.h"
 
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
 #include "base/messages.h"
-#include "base/tables.h"
 #include "driver/driver.h"
 #include "output/closing_checks.h"
+#include "text/language_rules.h"
 #include "text/line_cut.h"
 #include "text/line_reader.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -40,12 +43,10 @@ std::size_t OffsetInLine(const Walk& walk, std::string_view view) {
 
 // The view's bytes in the document, without the spaces around them.
 ByteRange DocumentRange(const Walk& walk, std::string_view view) {
-  std::size_t first = view.find_first_not_of(' ');
-  if (first == std::string_view::npos) first = view.size();
-  std::size_t last = view.find_last_not_of(' ');
-  std::size_t end = last == std::string_view::npos ? first : last + 1;
+  std::string_view trimmed = TrimSpaces(view);
+  std::size_t first = trimmed.empty() ? view.size() : static_cast<std::size_t>(trimmed.data() - view.data());
   std::size_t at = walk.line.bytes.begin + OffsetInLine(walk, view);
-  return {at + first, at + end};
+  return {at + first, at + first + trimmed.size()};
 }
 
 // Where a name of the line being compiled stands: in a rule line, the
@@ -207,7 +208,7 @@ std::string DeclaredKey(std::string_view line) {
   if (ClassifyLine(line, text, after) != LineKind::Declaration) return "";
   text = text.substr(0, text.find(":="));
   text = text.substr(0, text.find('<'));
-  return NormalName(text).substr(0, 10);
+  return std::string(NormalNameKey(NormalName(text)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "lsp/features.h"
 #include "lsp/server_messages.h"
+#include "text/language_rules.h"
 
 namespace {
 
@@ -48,14 +49,14 @@ void AddCutNameHints(const OpenDocument& document, HintsOfAKind kind) {
   for (const NameOccurrence& o : analysis.occurrences) {
     if (o.statement == 0) continue;
     const AnalyzedStatement& s = analysis.statements[o.statement - 1];
-    if (o.normalName == s.normalName || kind.Full()) continue;
+    if (!CutMakesOneName(o.normalName, s.normalName) || kind.Full()) continue;
     hints.push_back({o.name, lsp_msg::Fill(lsp_msg::kSameAfterCut, {BytesOf(document, o.name), s.storedName,
                                                                     BytesOf(document, s.name), LineText(document, s.line)})});
   }
   if (analysis.refusedNormalName.empty()) return;
-  std::string key = analysis.refusedNormalName.substr(0, 10);
+  std::string_view key = NormalNameKey(analysis.refusedNormalName);
   for (const AnalyzedStatement& s : analysis.statements) {
-    if (s.storedName == key && s.normalName != analysis.refusedNormalName) {
+    if (CutMakesOneName(s.normalName, analysis.refusedNormalName)) {
       hints.push_back({analysis.refusedName,
                        lsp_msg::Fill(lsp_msg::kClashAfterCut, {BytesOf(document, analysis.refusedName), key,
                                                                BytesOf(document, s.name), LineText(document, s.line)})});
@@ -101,13 +102,12 @@ void AddEncodingHints(const OpenDocument& document, HintsOfAKind kind) {
 
 }  // namespace
 
-// Only a source whose first line ends with a CR reads its lines by CRs; in
-// it, an LF without a CR before it is a character of the line.
+// Only with CR line ends is an LF without a CR before it a character of
+// its line.
 std::vector<std::size_t> LfsWithoutCr(std::string_view text) {
   std::vector<std::size_t> lfs;
-  std::size_t first = text.find_first_of("\r\n");
-  if (first == std::string_view::npos || text[first] != '\r') return lfs;
-  for (std::size_t at = text.find('\n', first); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+  if (LineEndsOf(text) != LineEnds::Cr) return lfs;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
     if (text[at - 1] != '\r') lfs.push_back(at);
   }
   return lfs;

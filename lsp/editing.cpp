@@ -7,30 +7,13 @@
 #include "base/messages.h"
 #include "lsp/features.h"
 #include "lsp/server_messages.h"
+#include "text/language_rules.h"
+#include "text/text_helpers.h"
 
 namespace {
 
 constexpr int kCompletionVariable = 6;
 constexpr int kCompletionConstant = 21;
-constexpr std::size_t kNameKeyLength = 10;
-constexpr std::size_t kLineCapacity = 255;
-
-std::string_view Trimmed(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Whether a name may stand at the end of `before`, the editor line up to
-// the cursor: not in a comment, a display text, an interval or a weight.
-bool NameMayStand(std::string_view before) {
-  if (before.find(';') != std::string_view::npos) return false;
-  if (before.find(":=") != std::string_view::npos) return false;
-  std::size_t arrow = before.find("=>");
-  if (arrow != std::string_view::npos) return before.find('(', arrow) == std::string_view::npos;
-  std::size_t open = before.rfind('<');
-  return open == std::string_view::npos || before.find('>', open) != std::string_view::npos;
-}
 
 Json TextEdit(const OpenDocument& document, ByteRange range, std::string_view text) {
   return {{"range", RangeJson(document, range)}, {"newText", text}};
@@ -88,8 +71,8 @@ std::size_t FullLength(const DocumentAnalysis& analysis, const SourceLine& line)
 std::string CutLineRefusal(const OpenDocument& document, const SourceLine& line, long growth) {
   long before = static_cast<long>(FullLength(document.analysis, line));
   std::string number = std::to_string(EditorLineNumber(document, line.bytes.begin));
-  if (before > static_cast<long>(kLineCapacity)) return lsp_msg::Fill(lsp_msg::kEditOnCutLine, {number});
-  if (before + growth > static_cast<long>(kLineCapacity)) return lsp_msg::Fill(lsp_msg::kRenameTooLong, {number});
+  if (before > static_cast<long>(kLineLength)) return lsp_msg::Fill(lsp_msg::kEditOnCutLine, {number});
+  if (before + growth > static_cast<long>(kLineLength)) return lsp_msg::Fill(lsp_msg::kRenameTooLong, {number});
   return "";
 }
 
@@ -104,7 +87,7 @@ std::string RenameRefusal(const OpenDocument& document, int number, std::string_
   }
   std::string normal = NormalName(newName);
   if (normal.empty()) return Fill(lsp_msg::kNotAName, {newName});
-  std::string key = normal.substr(0, kNameKeyLength);
+  std::string_view key = NormalNameKey(normal);
   for (std::size_t i = 0; i < analysis.statements.size(); ++i) {
     const AnalyzedStatement& other = analysis.statements[i];
     if (static_cast<int>(i + 1) != number && other.storedName == key) {
@@ -251,12 +234,12 @@ std::vector<int> NearestStatements(const OpenDocument& document, std::string_vie
 void AddUndeclaredFixes(const OpenDocument& document, ByteRange name, Json& actions) {
   using lsp_msg::Fill;
   const DocumentAnalysis& analysis = document.analysis;
-  std::string_view written = Trimmed(BytesOf(document, name));
+  std::string_view written = TrimSpaces(BytesOf(document, name));
   std::string normal = NormalName(FileBytes(document).substr(name.begin, name.end - name.begin));
   std::size_t lineStart = analysis.error.line.bytes.begin;
   LineSpan declaration;
   LineSpan before;
-  if (FindDeclaration(FileBytes(document), lineStart + 1, normal.substr(0, kNameKeyLength), declaration, before)) {
+  if (FindDeclaration(FileBytes(document), lineStart + 1, NormalNameKey(normal), declaration, before)) {
     std::vector<PlannedEdit> edits = MoveLine(document, declaration, before, lineStart);
     if (FixWorks(document, edits)) {
       std::string line = std::to_string(EditorLineNumber(document, declaration.begin));
@@ -289,7 +272,7 @@ Json Completion(const OpenDocument& document, std::size_t offset) {
   std::size_t line = LineOf(document.lines, cursor);
   std::size_t lineStart = document.lines.starts[line];
   std::string_view before = std::string_view(document.text).substr(lineStart, cursor - lineStart);
-  if (!NameMayStand(before)) return items;
+  if (!NameMayStandAfter(before)) return items;
   // A rule or group line may name only the statements declared before it.
   for (const AnalyzedStatement& s : document.analysis.statements) {
     if (s.line.bytes.end > offset) break;
@@ -305,7 +288,7 @@ Json Completion(const OpenDocument& document, std::size_t offset) {
 RenameAnswer Rename(const OpenDocument& document, std::size_t offset, std::string_view newName) {
   int number = StatementAt(document, offset);
   if (number == 0) return {true, std::string(lsp_msg::kNoStatementHere), nullptr};
-  std::string_view name = Trimmed(newName);
+  std::string_view name = TrimSpaces(newName);
   std::string reason = LineCountRefusal(document);
   if (reason.empty()) reason = RenameRefusal(document, number, name);
   if (reason.empty()) reason = CutRefusalOfRename(document, number, name);

@@ -6,6 +6,7 @@
 
 #include "lsp/features.h"
 #include "lsp/server_messages.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -84,10 +85,7 @@ std::string StatementDetail(const OpenDocument& document, const AnalyzedStatemen
 // The line's bytes without its comment and the spaces around.
 std::string LineWithoutComment(const OpenDocument& document, const SourceLine& line) {
   std::string_view bytes = BytesOf(document, line.bytes);
-  bytes = bytes.substr(0, bytes.find(';'));
-  std::size_t first = bytes.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(bytes.substr(first, bytes.find_last_not_of(' ') - first + 1));
+  return std::string(TrimSpaces(bytes.substr(0, bytes.find(';'))));
 }
 
 }  // namespace

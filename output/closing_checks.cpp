@@ -1,9 +1,10 @@
 #include "output/closing_checks.h"
 
 #include "base/messages.h"
+#include "base/reports.h"
 
 void WarnIfNoGoals(const KnowledgeBase& base, CompileState& state) {
-  if (CountGoals(base) == 0) ReportWarning(state, 1, {msg::kNoGoals});
+  if (CountGoals(base) == 0) ReportWarning(state, 0, {msg::kNoGoals});  // of the source as a whole
 }
 
 void WarnOfGoalsInNoRule(const KnowledgeBase& base, CompileState& state) {

@@ -2,7 +2,8 @@
 // nothing in it; each goes to the compilation's messages.
 #pragma once
 
-#include "base/tables.h"
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
 
 /// Warns when no statement is a goal. Runs before the compiled base's
 /// file is created.

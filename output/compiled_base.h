@@ -2,8 +2,8 @@
 // consultation program reads.
 #pragma once
 
+#include "base/knowledge_base.h"
 #include "base/largest_base.h"
-#include "base/tables.h"
 #include "text/line_buffer.h"
 
 /// Puts the whole compiled base of `base` into `out`, whose storage holds

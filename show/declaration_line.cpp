@@ -28,10 +28,10 @@ std::string IntervalText(const Statement& s, bool shortest) {
 
 std::size_t LongestDeclaredName(const Statement& s) {
   std::size_t used = IntervalText(s, true).size() + 2 + s.text.Length();
-  if (used >= Text::kCapacity) return 0;
-  return std::min(Text::kCapacity - used, NameText::kCapacity);
+  if (used >= kLineLength) return 0;
+  return std::min(kLineLength - used, kNameLength);
 }
 
 bool CanBeBare(const Statement& s) {
-  return IsNameText(s.text) && s.text.Length() + IntervalText(s, true).size() <= Text::kCapacity;
+  return IsNameText(s.text) && s.text.Length() + IntervalText(s, true).size() <= kLineLength;
 }

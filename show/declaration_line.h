@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 
 /// A text that kbc gives back unchanged as the text of a statement
 /// declared by it alone: a name without spaces.

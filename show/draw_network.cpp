@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/pieces.h"
 
 namespace {

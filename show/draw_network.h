@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 
 /// What to draw of the network.
 struct Drawing {

@@ -15,9 +15,6 @@
 
 namespace {
 
-// kbc reads this much of a source line and skips the rest unread.
-constexpr std::size_t kLongestLine = Text::kCapacity;
-
 constexpr std::string_view kOneCharacterNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 NameRoom& RoomOf(NameLayout& layout, int number) { return layout.rooms[static_cast<std::size_t>(number)]; }
@@ -66,7 +63,7 @@ void DeclareBareWhereNothingElseFits(const KnowledgeBase& base, NameLayout& layo
 // where that fits, one where it does not. Room left over then lets a
 // member be declared bare, if its text is a name.
 void ShareGroupLine(const KnowledgeBase& base, NameLayout& layout, const std::vector<int>& members) {
-  long room = static_cast<long>(kLongestLine) - static_cast<long>(members.size()) - 1;  // the brackets and commas
+  long room = static_cast<long>(kLineLength) - static_cast<long>(members.size()) - 1;  // the brackets and commas
   std::vector<int> unnamed;
   for (int member : members) {
     if (RoomOf(layout, member).bare) {
@@ -146,7 +143,7 @@ std::string NameKey(std::string_view name) {
   return std::string(key.View());
 }
 
-std::string_view BareName(const Statement& s) { return s.text.View().substr(0, NameText::kCapacity); }
+std::string_view BareName(const Statement& s) { return s.text.View().substr(0, kNameLength); }
 
 NameLayout LayOutNames(const KnowledgeBase& base) {
   NameLayout layout;
@@ -169,7 +166,7 @@ NameFault FirstNameFault(const KnowledgeBase& base, const NameLayout& layout) {
     for (const std::vector<int>& members : *series) {
       std::size_t length = members.size() + 1;  // the brackets and the commas
       for (int member : members) length += LongestNameInRoom(base, layout.rooms[static_cast<std::size_t>(member)], member);
-      if (!members.empty() && length > kLongestLine) return {NameFaultKind::GroupLineTooLong, members.back()};
+      if (!members.empty() && length > kLineLength) return {NameFaultKind::GroupLineTooLong, members.back()};
     }
   }
   return {};

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 
 /// The room of one statement's name.
 struct NameRoom {
   std::size_t declarationCap = 0;  // the longest name its line NAME<LO,HI>:=TEXT leaves room for (1 where none fits)
-  std::size_t groupCap = NameText::kCapacity;  // the longest name its group line leaves room for
+  std::size_t groupCap = kNameLength;  // the longest name its group line leaves room for
   bool bare = false;          // declared by its text alone, which is then its name
   bool oneCharacter = false;  // to be named by one of the 36 names of one character
 };

@@ -39,10 +39,10 @@ void GiveName(Recovery& recovery, int number, std::string_view name, bool bare) 
 }
 
 void CollectRulesByConclusion(Recovery& recovery) {
-  recovery.concludedBy.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
-  for (int r = 1; r <= recovery.rules; ++r) {
+  recovery.concludedBy.assign(static_cast<std::size_t>(recovery.base->statementCount) + 1, {});
+  for (int r = 1; r <= recovery.base->ruleCount; ++r) {
     int conclusion = recovery.base->rules[r].conclusion;
-    if (conclusion >= 1 && conclusion <= recovery.statements) {
+    if (conclusion >= 1 && conclusion <= recovery.base->statementCount) {
       recovery.concludedBy[static_cast<std::size_t>(conclusion)].push_back(r);
     }
   }
@@ -61,7 +61,7 @@ void DeclareBare(Recovery& recovery, int number) { GiveName(recovery, number, Ba
 
 // The statements that the layout declares bare keep their texts' names.
 void NameBareStatements(Recovery& recovery) {
-  for (int i = 1; i <= recovery.statements; ++i) {
+  for (int i = 1; i <= recovery.base->statementCount; ++i) {
     if (RoomOf(recovery, i).bare) DeclareBare(recovery, i);
   }
 }
@@ -70,7 +70,7 @@ void NameBareStatements(Recovery& recovery) {
 // text would take; given to others only when no other is left.
 std::set<std::string> WantedByBareTexts(const Recovery& recovery) {
   std::set<std::string> wanted;
-  for (int i = 1; i <= recovery.statements; ++i) {
+  for (int i = 1; i <= recovery.base->statementCount; ++i) {
     if (recovery.base->statements[i].text.Length() == 1 && FitsBare(recovery, i)) wanted.insert(NameKey(recovery.base->statements[i].text));
   }
   return wanted;
@@ -97,7 +97,7 @@ std::string FreeOneCharacterName(const Recovery& recovery, const Statement& s, c
 // name is handed out.
 void GiveOneCharacterNames(Recovery& recovery) {
   std::set<std::string> wanted = WantedByBareTexts(recovery);
-  for (int i = 1; i <= recovery.statements; ++i) {
+  for (int i = 1; i <= recovery.base->statementCount; ++i) {
     if (!RoomOf(recovery, i).oneCharacter) continue;
     std::string name = FreeOneCharacterName(recovery, recovery.base->statements[i], wanted);
     if (!name.empty()) GiveName(recovery, i, name, false);
@@ -107,7 +107,7 @@ void GiveOneCharacterNames(Recovery& recovery) {
 // The most faithful declaration: the text alone, as it was most likely
 // written, where its name is free and short enough for its group line.
 void DeclareBareWherePossible(Recovery& recovery) {
-  for (int i = 1; i <= recovery.statements; ++i) {
+  for (int i = 1; i <= recovery.base->statementCount; ++i) {
     if (FitsBare(recovery, i)) DeclareBare(recovery, i);
   }
 }
@@ -293,7 +293,7 @@ std::string MadeUpName(const Recovery& recovery, const Candidate& candidate, con
 
 void GiveMadeUpNames(Recovery& recovery) {
   std::vector<Candidate> candidates;
-  for (int i = 1; i <= recovery.statements; ++i) {
+  for (int i = 1; i <= recovery.base->statementCount; ++i) {
     if (!recovery.plans[static_cast<std::size_t>(i)].named) candidates.push_back(CandidateFor(recovery, i));
   }
   SharedNames shared;
@@ -319,7 +319,7 @@ int FindPlannedName(const Recovery& recovery, std::string_view name) {
   for (char c : name) {
     if (c != ' ') written += c;
   }
-  for (int i = 1; i <= recovery.statements; ++i) {
+  for (int i = 1; i <= recovery.base->statementCount; ++i) {
     if (NameKey(recovery.plans[static_cast<std::size_t>(i)].name) == NameKey(written)) return i;
   }
   return 0;
@@ -328,10 +328,8 @@ int FindPlannedName(const Recovery& recovery, std::string_view name) {
 Recovery PlanRecovery(const KnowledgeBase& base) {
   Recovery recovery;
   recovery.base = &base;
-  recovery.statements = base.statementCount;
-  recovery.rules = base.ruleCount;
   recovery.layout = LayOutNames(base);
-  recovery.plans.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
+  recovery.plans.assign(static_cast<std::size_t>(base.statementCount) + 1, {});
   CollectRulesByConclusion(recovery);
   NameBareStatements(recovery);
   GiveOneCharacterNames(recovery);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/name_layout.h"
 
 /// The name chosen for one statement.
@@ -22,16 +22,14 @@ struct NamePlan {
 /// Everything the source is written from, beside the tables: planned once
 /// a run, for every step that names statements.
 struct Recovery {
-  const KnowledgeBase* base = nullptr;        // the base whose source is recovered
-  int statements = 0;
-  int rules = 0;
+  const KnowledgeBase* base = nullptr;        // the base whose source is recovered, with its counts
   NameLayout layout;                           // the room of each name, and the groups
   std::vector<NamePlan> plans;                 // [1..statements]
   std::vector<std::vector<int>> concludedBy;   // [1..statements]: the rules with that conclusion
   std::set<std::string> takenKeys;             // the names in use, as kbc compares them
 };
 
-/// The plan for the base held in the tables: its counts, its rules by
+/// The plan for the base held in the tables: its rules by
 /// conclusion, its groups and a name for every statement, each within the
 /// room of its layout. Where FirstNameFault finds a fault, some name does
 /// not fit (the base is not one kbc could have written).

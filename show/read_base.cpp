@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/declaration_line.h"
 #include "show/name_layout.h"
 #include "show/pieces.h"
@@ -35,10 +35,16 @@ struct Reading {
   BaseProblem& problem;
 };
 
-bool Fail(Reading& reading, std::string_view expected, std::string_view detail = {}) {
-  reading.problem.line = reading.lines.number;
+// The problem is at line `line`: `expected`, with `detail` after it.
+bool FailAt(Reading& reading, std::uint64_t line, std::string_view expected, std::string_view detail = {}) {
+  reading.problem.line = line;
   reading.problem.expected = std::string(expected) + std::string(detail);
   return false;
+}
+
+// The problem is at the line last taken.
+bool Fail(Reading& reading, std::string_view expected, std::string_view detail = {}) {
+  return FailAt(reading, reading.lines.number, expected, detail);
 }
 
 // The numbers of a line as kbc writes them: each between two spaces of its
@@ -97,7 +103,7 @@ bool ReadHeader(Reading& reading, long& goalCount) {
   long weightRange = 0;
   long statements = 0;
   long rules = 0;
-  if (!ReadCount(reading, show_msg::kWeightRange, 255, weightRange)) return false;
+  if (!ReadCount(reading, show_msg::kWeightRange, kMaxWeightRange, weightRange)) return false;
   if (!NextLine(reading.lines, line) || line != "S") return Fail(reading, show_msg::kMarker);
   if (!ReadCount(reading, show_msg::kStatementCount, kMaxStatements, statements)) return false;
   if (!ReadCount(reading, show_msg::kRuleCount, kMaxRules, rules)) return false;
@@ -107,9 +113,7 @@ bool ReadHeader(Reading& reading, long& goalCount) {
   reading.base.ruleCount = static_cast<std::uint16_t>(rules);
   if (rules > 0 && weightRange == 0) {
     constexpr std::uint64_t kWeightRangeLine = 6;
-    reading.problem.line = kWeightRangeLine;
-    reading.problem.expected = show_msg::kNoWeightRange;
-    return false;
+    return FailAt(reading, kWeightRangeLine, show_msg::kNoWeightRange);
   }
   return true;
 }
@@ -123,7 +127,7 @@ bool ReadTexts(Reading& reading) {
     if (line.find(';') != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutSemicolon);
     // kbc's source ends at a Ctrl-Z and its line at a CR.
     if (line.find_first_of("\r\x1A") != std::string_view::npos) return Fail(reading, show_msg::kTextWithoutCrOrCtrlZ);
-    if (line.size() > Text::kCapacity) return Fail(reading, show_msg::kTextLength);
+    if (line.size() > kLineLength) return Fail(reading, show_msg::kTextLength);
     reading.base.statements[i] = Statement{};
     reading.base.statements[i].text = line;
     reading.base.statements[i].isGoal = true;
@@ -169,9 +173,9 @@ long NextRuleWithConclusion(const KnowledgeBase& base, int rule) {
 }
 
 void MarkUsedStatements(KnowledgeBase& base, const Rule& rule) {
-  if (rule.context != 0) base.statements[rule.context < 0 ? -rule.context : rule.context].isGoal = false;
+  if (rule.context != 0) base.statements[StatementNumberOf(rule.context)].isGoal = false;
   for (StatementRef premise : rule.premises) {
-    if (premise != 0) base.statements[premise < 0 ? -premise : premise].isGoal = false;
+    if (premise != 0) base.statements[StatementNumberOf(premise)].isGoal = false;
   }
 }
 
@@ -194,7 +198,7 @@ bool ReadRules(Reading& reading) {
   return true;
 }
 
-// The line of a declaration is at most 255 characters: the statement was
+// The line of a declaration is at most kLineLength characters: the statement was
 // declared by its text alone, or with a name of one character at least.
 bool FitsASourceLine(const Statement& s) { return CanBeBare(s) || LongestDeclaredName(s) >= 1; }
 
@@ -229,11 +233,8 @@ bool ReadStatementNumbers(Reading& reading) {
     s.lowerBound = static_cast<std::int16_t>(numbers[3]);
     s.upperBound = static_cast<std::int16_t>(numbers[4]);
     if ((s.group > 0 && IsNumeric(s)) || (s.group < 0 && !IsNumeric(s))) return Fail(reading, show_msg::kGroup);
-    if (!FitsASourceLine(s)) {
-      reading.problem.line = kFirstTextLine + static_cast<std::uint64_t>(i) - 1;
-      reading.problem.expected = show_msg::kTextLength;
-      return false;
-    }
+    std::uint64_t textLine = kFirstTextLine + static_cast<std::uint64_t>(i) - 1;
+    if (!FitsASourceLine(s)) return FailAt(reading, textLine, show_msg::kTextLength);
   }
   return true;
 }
@@ -249,17 +250,11 @@ bool ReadNames(Reading& reading, std::uint64_t numbersStart) {
     case NameFaultKind::None:
       return true;
     case NameFaultKind::BareNameTaken:
-      reading.problem.line = kFirstTextLine + index;
-      reading.problem.expected = show_msg::kBareNameOfItsOwn;
-      break;
+      return FailAt(reading, kFirstTextLine + index, show_msg::kBareNameOfItsOwn);
     case NameFaultKind::NoShortName:
-      reading.problem.line = kFirstTextLine + index;
-      reading.problem.expected = show_msg::kOneCharacterNames;
-      break;
+      return FailAt(reading, kFirstTextLine + index, show_msg::kOneCharacterNames);
     case NameFaultKind::GroupLineTooLong:
-      reading.problem.line = numbersStart + index;
-      reading.problem.expected = show_msg::kGroupLine;
-      break;
+      return FailAt(reading, numbersStart + index, show_msg::kGroupLine);
   }
   return false;
 }
@@ -267,13 +262,8 @@ bool ReadNames(Reading& reading, std::uint64_t numbersStart) {
 // Exactly the statements that no rule uses as a premise or context, in
 // order, then the end line.
 bool ReadGoals(Reading& reading, long goalCount, std::uint64_t goalCountLine) {
-  long goals = 0;
-  for (int i = 1; i <= reading.base.statementCount; ++i) goals += reading.base.statements[i].isGoal ? 1 : 0;
-  if (goals != goalCount) {
-    reading.problem.line = goalCountLine;
-    reading.problem.expected = std::string(show_msg::kGoalCountOfRules) + Decimal(goals);
-    return false;
-  }
+  long goals = CountGoals(reading.base);
+  if (goals != goalCount) return FailAt(reading, goalCountLine, show_msg::kGoalCountOfRules, Decimal(goals));
   for (int i = 1; i <= reading.base.statementCount; ++i) {
     if (!reading.base.statements[i].isGoal) continue;
     std::array<long, 1> goal{};

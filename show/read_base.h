@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 
 /// The first line of a base that is not what kbc writes, and what was
 /// expected there.

@@ -21,15 +21,15 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/declaration_line.h"
 #include "show/name_plan.h"
 #include "show/pieces.h"
+#include "text/language_rules.h"
+#include "text/text_helpers.h"
 
 namespace {
 
-// kbc reads this much of a source line and skips the rest unread.
-constexpr std::size_t kLongestLine = Text::kCapacity;
 // Comments are broken at a space before this width, to stay readable.
 constexpr std::size_t kCommentWidth = 100;
 
@@ -39,7 +39,6 @@ void AppendLine(std::string& source, std::string_view line) {
   source += line;
   source += kLineEnd;
 }
-
 
 // --- Comments ------------------------------------------------------------
 
@@ -174,15 +173,14 @@ void AppendHeader(std::string& source, const Recovery& recovery) {
                 "Zdrojovy text obnoveny programem kbc-show z prelozene baze: kbc z nej prelozi "
                 "tutez bazi. Baze jmena vyroku neuchovava, jmena jsou proto vymyslena; cisla "
                 "vyroku a pravidel jsou ta z baze.");
+  const KnowledgeBase& base = *recovery.base;
   std::string goals;
-  int goalCount = 0;
-  for (int i = 1; i <= recovery.statements; ++i) {
-    if (!recovery.base->statements[i].isGoal) continue;
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (!base.statements[i].isGoal) continue;
     goals += Joined({goals.empty() ? "" : ", ", recovery.plans[static_cast<std::size_t>(i)].name});
-    ++goalCount;
   }
-  AppendComment(source, Joined({"vyroku ", Decimal(recovery.statements), ", pravidel ", Decimal(recovery.rules),
-                                ", cilu ", Decimal(goalCount)}));
+  AppendComment(source, Joined({"vyroku ", Decimal(base.statementCount), ", pravidel ", Decimal(base.ruleCount), ", cilu ",
+                                Decimal(CountGoals(base))}));
   if (!goals.empty()) AppendComment(source, Joined({"cile: ", goals}));
 }
 
@@ -203,7 +201,7 @@ void AppendWeightRange(std::string& source, const KnowledgeBase& base) {
 // The first of the ways to write a line that fits, or the last.
 std::string FirstThatFits(std::initializer_list<std::string> ways) {
   for (const std::string& way : ways) {
-    if (way.size() <= kLongestLine) return way;
+    if (way.size() <= kLineLength) return way;
   }
   return *(ways.end() - 1);
 }
@@ -228,7 +226,7 @@ std::string Declaration(const NamePlan& plan, const Statement& s) {
 void AppendDeclarations(std::string& source, const Recovery& recovery) {
   AppendLine(source, "");
   AppendComment(source, "Vyroky v poradi jejich cisel.");
-  for (int i = 1; i <= recovery.statements; ++i) {
+  for (int i = 1; i <= recovery.base->statementCount; ++i) {
     AppendComment(source, StatementComment(recovery, i));
     AppendLine(source, Declaration(recovery.plans[static_cast<std::size_t>(i)], recovery.base->statements[i]));
   }
@@ -236,7 +234,7 @@ void AppendDeclarations(std::string& source, const Recovery& recovery) {
 
 const std::string& NameOf(const Recovery& recovery, int number) {
   static const std::string kUnknown = "?";
-  if (number < 1 || number > recovery.statements) return kUnknown;
+  if (number < 1 || number > recovery.base->statementCount) return kUnknown;
   return recovery.plans[static_cast<std::size_t>(number)].name;
 }
 
@@ -285,20 +283,32 @@ void AppendGroups(std::string& source, const Recovery& recovery) {
   AppendGroupSeries(source, recovery, recovery.layout.numericGroups, -1);
 }
 
-std::string Reference(const Recovery& recovery, StatementRef reference) {
-  return Joined({reference < 0 ? "-" : "", NameOf(recovery, StatementNumberOf(reference))});
+// A rule as its line gives it, "[CONTEXT : ]P1 & ... & P4 => CONCLUSION
+// (WEIGHT)", each statement as `spell` appends it: the line and the
+// comment above it walk a rule alike.
+template <typename Spell>
+void AppendRuleShape(std::string& text, const Rule& rule, Spell spell) {
+  if (rule.context != 0) {
+    spell(text, rule.context);
+    text += " : ";
+  }
+  bool first = true;
+  for (StatementRef premise : rule.premises) {
+    if (premise == 0) continue;
+    if (!first) text += " & ";
+    spell(text, premise);
+    first = false;
+  }
+  text += " => ";
+  spell(text, rule.conclusion);
+  Append(text, {" (", Decimal(rule.weight), ")"});
 }
 
 std::string RuleLine(const Recovery& recovery, const Rule& rule) {
   std::string line;
-  if (rule.context != 0) line += Joined({Reference(recovery, rule.context), " : "});
-  bool first = true;
-  for (StatementRef premise : rule.premises) {
-    if (premise == 0) continue;
-    line += Joined({first ? "" : " & ", Reference(recovery, premise)});
-    first = false;
-  }
-  line += Joined({" => ", NameOf(recovery, rule.conclusion), " (", Decimal(rule.weight), ")"});
+  AppendRuleShape(line, rule, [&](std::string& text, StatementRef reference) {
+    Append(text, {reference < 0 ? "-" : "", NameOf(recovery, StatementNumberOf(reference))});
+  });
   return line;
 }
 
@@ -309,11 +319,8 @@ std::string RuleLine(const Recovery& recovery, const Rule& rule) {
 std::vector<std::string> QuotableTexts(const KnowledgeBase& base) {
   std::vector<std::string> texts(static_cast<std::size_t>(base.statementCount) + 1);
   for (int i = 1; i <= base.statementCount; ++i) {
-    std::string_view text = base.statements[i].text;
-    std::size_t first = text.find_first_not_of(' ');
-    text = first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
     std::string& quotable = texts[static_cast<std::size_t>(i)];
-    quotable = text;
+    quotable = TrimSpaces(base.statements[i].text);
     std::replace_if(quotable.begin(), quotable.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, ' ');
   }
   return texts;
@@ -330,29 +337,17 @@ void AppendQuotedText(std::string& comment, const std::vector<std::string>& text
 // names looked up: "pravidlo 4: "context" : "premise" & ... => "conclusion"".
 std::string RuleComment(const std::vector<std::string>& texts, const Rule& rule, int number) {
   std::string comment = Joined({"pravidlo ", Decimal(number), ": "});
-  if (rule.context != 0) {
-    AppendQuotedText(comment, texts, rule.context);
-    comment += " : ";
-  }
-  bool first = true;
-  for (StatementRef premise : rule.premises) {
-    if (premise == 0) continue;
-    if (!first) comment += " & ";
-    AppendQuotedText(comment, texts, premise);
-    first = false;
-  }
-  comment += " => ";
-  AppendQuotedText(comment, texts, rule.conclusion);
-  Append(comment, {" (", Decimal(rule.weight), ")"});
+  AppendRuleShape(comment, rule,
+                  [&](std::string& text, StatementRef reference) { AppendQuotedText(text, texts, reference); });
   return comment;
 }
 
 void AppendRules(std::string& source, const Recovery& recovery) {
-  if (recovery.rules == 0) return;
+  if (recovery.base->ruleCount == 0) return;
   AppendLine(source, "");
   AppendComment(source, "Pravidla v poradi jejich cisel: [KONTEXT :] PREDPOKLADY => ZAVER (VAHA).");
   std::vector<std::string> texts = QuotableTexts(*recovery.base);
-  for (int r = 1; r <= recovery.rules; ++r) {
+  for (int r = 1; r <= recovery.base->ruleCount; ++r) {
     AppendComment(source, RuleComment(texts, recovery.base->rules[r], r));
     AppendLine(source, RuleLine(recovery, recovery.base->rules[r]));
   }
@@ -363,10 +358,10 @@ void AppendRules(std::string& source, const Recovery& recovery) {
 // copied each time it outgrows its memory, and memory new to the process
 // costs a fault for every page it gets.
 std::size_t LongestSource(const Recovery& recovery) {
-  constexpr std::size_t kLongestDeclaration = 3 * kLongestLine;  // its comment, its line
-  constexpr std::size_t kLongestRule = (kMaxPremises + 1) * 2 * kLongestLine;  // its comment quotes five texts
-  return 4096 + static_cast<std::size_t>(recovery.statements) * kLongestDeclaration +
-         static_cast<std::size_t>(recovery.rules) * kLongestRule;
+  constexpr std::size_t kLongestDeclaration = 3 * kLineLength;  // its comment, its line
+  constexpr std::size_t kLongestRule = (kMaxPremises + 1) * 2 * kLineLength;  // its comment quotes five texts
+  return 4096 + static_cast<std::size_t>(recovery.base->statementCount) * kLongestDeclaration +
+         static_cast<std::size_t>(recovery.base->ruleCount) * kLongestRule;
 }
 
 }  // namespace

@@ -146,7 +146,9 @@ char baseBytes[kLargestBase + 1];
 // The base read, in static storage too: it is larger than a stack should hold.
 constinit KnowledgeBase shownBase;
 
-std::string_view ReadBase(std::string_view name) {
+// The bytes of the base `name` (standard input for "" or "-"): up to one
+// byte more than a base may take.
+std::string_view ReadBaseFile(std::string_view name) {
   int fd = kStandardInput;
   if (!name.empty() && name != "-") {
     FileIdentity identity;
@@ -167,8 +169,6 @@ void ReportProblem(const BaseProblem& problem) {
   WriteConsoleLine({show_msg::kBadBasePrefix, line, show_msg::kExpectedSeparator, problem.expected});
 }
 
-}  // namespace
-
 // The statement that --goal names: its number, or its name in the source
 // that kbc-show recovers. 0 when the base has no such statement.
 int GoalNamed(const KnowledgeBase& base, std::string_view goal) {
@@ -179,6 +179,8 @@ int GoalNamed(const KnowledgeBase& base, std::string_view goal) {
   }
   return number <= base.statementCount ? number : 0;
 }
+
+}  // namespace
 
 int RunShow(int argc, const char* const* argv) {
   Command command = ReadCommand(argc, argv);
@@ -193,7 +195,7 @@ int RunShow(int argc, const char* const* argv) {
   }
   shownBaseName = command.base;
   ioFailureNote = NoteIoFailureOfShow;
-  std::string_view bytes = ReadBase(command.base);
+  std::string_view bytes = ReadBaseFile(command.base);
   if (bytes.size() > kLargestBase) {
     WriteConsoleLine({show_msg::kTooLong});
     return 1;

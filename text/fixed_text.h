@@ -9,11 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
+
+#include "text/language_rules.h"
 
 template <std::size_t Capacity>
 class FixedText {
-  static_assert(Capacity <= 255, "a text holds at most 255 characters");
+  static_assert(Capacity <= std::numeric_limits<std::uint8_t>::max(), "a text's length is one byte");
 
  public:
   /// Empty and zero-filled, and usable at compile time, so that the tables
@@ -74,7 +77,7 @@ class FixedText {
   // Short texts (names) keep every byte past their length zero, so that two
   // of them compare as one block of fixed size. Long ones made from another
   // text leave the bytes past their length as they are: nothing reads them,
-  // and a working text is made without filling 255 bytes.
+  // and a working text is made without filling a line's bytes.
   static constexpr bool kClearedTail = Capacity <= 16;
 
   void ClearTail() {
@@ -86,6 +89,6 @@ class FixedText {
 };
 
 /// Every text but a statement's name.
-using Text = FixedText<255>;
+using Text = FixedText<kLineLength>;
 /// A statement's normalized name.
-using NameText = FixedText<10>;
+using NameText = FixedText<kNameLength>;

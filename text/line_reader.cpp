@@ -114,7 +114,7 @@ void ConsumeLineEnd(LineReader& reader) {
   ++reader.position;
   if (end == kCr) reader.skipLf = true;
   if (reader.lineEnds == LineEnds::Undecided) {
-    reader.lineEnds = end == kCr ? LineEnds::Cr : LineEnds::Unix;
+    reader.lineEnds = LineEndsAfter(end);
     reader.watchLf = end == kCr;
   }
 }

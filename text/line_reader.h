@@ -1,10 +1,10 @@
 // Reads the source (or the prompt's answer) line by line, in constant
 // memory, under the line rules of the language:
 // - the first line end of the source decides how its lines end (see
-//   `LineEnds`): after an LF, a line ends at an LF, a CR LF or a lone CR;
+//   `LineEnds` in text/language_rules.h): after an LF, a line ends at an LF, a CR LF or a lone CR;
 //   after a CR, a line ends at a CR, an LF right after that CR is skipped,
 //   and an LF on its own is an ordinary character;
-// - a line is cut to 255 characters and the rest of it is skipped, only
+// - a line is cut to kLineLength (255) characters and the rest of it is skipped, only
 //   looked at as far as `LineCut` needs;
 // - the last line needs no line end;
 // - the source ends at its physical end, or where the next byte is a
@@ -16,20 +16,9 @@
 #include <string_view>
 
 #include "text/fixed_text.h"
+#include "text/language_rules.h"
 #include "text/line_cut.h"
 #include "system/io_layer.h"
-
-enum class LineEnds : std::uint8_t {
-  /// No line end read yet: a line ends at the first CR or LF, and that
-  /// one decides.
-  Undecided,
-  /// LF, CR LF or a lone CR ends a line: no line holds an LF. A source
-  /// that starts with LF line ends, and anything typed at a terminal.
-  Unix,
-  /// A CR ends a line and an LF right after it is skipped; a lone LF is a
-  /// character of its line. A source whose first line ends with a CR.
-  Cr,
-};
 
 struct LineReader {
   static constexpr std::size_t kBufferSize = 128 * 1024;

@@ -21,7 +21,6 @@ const char* Find(std::string_view separator, std::string_view source) {
 
 bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,
              std::string_view& after) {
-  if (source.empty()) return false;
   const char* at = Find(separator, source);
   if (at == nullptr) return false;
   std::size_t length = static_cast<std::size_t>(at - source.data());
@@ -29,7 +28,6 @@ bool SplitAt(std::string_view separator, std::string_view source, std::string_vi
   after = {at + separator.size(), source.size() - length - separator.size()};
   return true;
 }
-
 
 namespace {
 

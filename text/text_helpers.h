@@ -17,6 +17,9 @@ bool SplitAt(std::string_view separator, std::string_view source, std::string_vi
 
 /// True for a line that is blank or a comment: its first character other
 /// than a space (byte 32) is ';', or it has none. A tab is no space.
+/// The reader's fast path asks the same of a line in its buffer
+/// (IsBlankLine in text/line_reader.cpp); the table of lines in
+/// tests/unit/line_reader_test.cpp holds the two to one answer.
 inline bool IsBlankOrComment(std::string_view line) {
   std::size_t first = 0;
   while (first < line.size() && line[first] == ' ') ++first;

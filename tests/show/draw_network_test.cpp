@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "tests/support/capture.h"
 #include "tests/support/run_kbc.h"
 

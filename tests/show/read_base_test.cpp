@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "show/recover_source.h"
 #include "tests/support/run_kbc.h"
 

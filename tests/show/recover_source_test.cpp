@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 #include "driver/driver.h"
 #include "output/compiled_base.h"
 #include "tests/support/capture.h"

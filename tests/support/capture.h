@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/tables.h"
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
 
 /// One compilation of its own, with its messages captured.
 class CompilerSandbox {

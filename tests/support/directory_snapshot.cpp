@@ -19,7 +19,6 @@ char TypeOf(mode_t mode) {
   return '?';
 }
 
-
 void Scan(const std::string& dir, const std::string& prefix, Snapshot& snapshot) {
   for (const std::string& name : ListDir(dir)) {
     std::string path = dir + "/" + name;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/knowledge_base.h"
 
 namespace {
 

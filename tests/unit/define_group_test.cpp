@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "base/tables.h"
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
+#include "base/lookups.h"
+#include "base/reports.h"
 #include "tests/support/capture.h"
 
 namespace {

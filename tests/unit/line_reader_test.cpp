@@ -254,9 +254,10 @@ TEST(LineReader, SkipsALongLineAcrossManyBuffers) {
 // Lines of every kind, with their CRs moved across the 64-byte blocks and
 // the buffer's end that the skipping works in, and a buffer that still
 // holds CRs from the source before past the end of this one.
-// One table of lines for the language's rule (IsBlankOrComment) and the
-// reader's fast path (SkipBlankLines), which must give the same answer:
-// the fast path skips a line exactly when the rule calls it blank.
+// One table of lines for the language's rule (IsBlankOrComment in
+// text/text_helpers.h) and the reader's fast path (SkipBlankLines, which
+// asks IsBlankLine in text/line_reader.cpp), which must give the same
+// answer: the fast path skips a line exactly when the rule calls it blank.
 TEST(LineReader, SkipsALineExactlyWhenTheRuleCallsItBlank) {
   const std::string spaces255(255, ' ');
   const struct {
@@ -284,7 +285,7 @@ TEST(LineReader, SkipsALineExactlyWhenTheRuleCallsItBlank) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    ASSERT_EQ(IsBlankOrComment(std::string_view(c.line).substr(0, Text::kCapacity)), c.blank);
+    ASSERT_EQ(IsBlankOrComment(std::string_view(c.line).substr(0, kLineLength)), c.blank);
     for (const char* end : {"\r\n", "\n"}) {
       // The first line end decides the rules of the rest: a first line
       // "X" of the same end comes first.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "base/tables.h"
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
+#include "base/lookups.h"
+#include "base/reports.h"
 #include "tests/support/capture.h"
 
 namespace {

@@ -1,20 +1,4 @@
-#include "base/tables.h"
-
-std::uint8_t CountGoals(const KnowledgeBase& base) {
-  std::uint8_t goals = 0;
-  for (int i = 1; i <= base.statementCount; ++i) goals += base.statements[i].isGoal ? 1 : 0;
-  return goals;
-}
-
-std::uint64_t EditorLine(const CompileState& state, std::uint64_t line) {
-  if (line == state.lineNumber && state.editorLineNumber != 0) return state.editorLineNumber;
-  // Only the notes and warnings about a declaration point elsewhere: a
-  // search of the 200 is nothing beside writing the message.
-  for (const Declaration& declaration : state.declarations) {
-    if (declaration.line == line && declaration.editorLine != 0) return declaration.editorLine;
-  }
-  return line;
-}
+#include "base/reports.h"
 
 namespace {
 

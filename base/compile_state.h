@@ -1,0 +1,48 @@
+// The bookkeeping of one compilation: what only compiling needs beside
+// the knowledge base it fills.
+//
+// A plain record, passed by reference beside the KnowledgeBase, as a
+// parser takes its state. The kbc program keeps one for its run; a test,
+// a fuzzer or a server makes as many as it likes.
+#pragma once
+
+#include <cstdint>
+
+#include "base/compile_observer.h"
+#include "base/message_sink.h"
+#include "base/name_index.h"
+#include "text/fixed_text.h"
+#include "text/language_rules.h"
+
+/// Where a statement was declared: what the notes and warnings point at.
+/// The compiled base has none of it.
+struct Declaration {
+  std::uint64_t line = 0;  // the line that declared the statement
+  Text writtenName;        // its name as written there, inner spaces kept
+  std::uint64_t editorLine = 0;  // where an editor shows that line (0: not known)
+};
+
+struct CompileState {
+  MessageSink messages;
+  CompileObserver observer;
+  bool errorFlag = false;             // set by every reported error, never cleared
+  std::int16_t lastPlainGroup = 0;    // 1, 2, 3, ...
+  std::int16_t lastNumericGroup = 0;  // -1, -2, -3, ...
+  /// For each statement, the last rule that concludes it (the tail its
+  /// chain grows from); 0 while no rule does.
+  std::uint16_t lastRule[kMaxStatements + 1]{};
+  NameIndex names;
+  Declaration declarations[kMaxStatements + 1];  // beside each statement's slot
+  Text sourceName;
+  Text currentLine;                   // the line being compiled, as read
+  std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
+  /// Where an editor shows the line being compiled, which lone CRs or LFs
+  /// inside lines make differ from lineNumber; 0 when not known.
+  std::uint64_t editorLineNumber = 0;
+};
+
+/// Where an editor shows source line `line` of a message: the line being
+/// compiled or a declaration's line, as far as they are known; else
+/// `line` itself. A message about the source as a whole (line 0) stands
+/// at its first line.
+std::uint64_t EditorLine(const CompileState& state, std::uint64_t line);

@@ -1,0 +1,131 @@
+// The rules of the language that kbc-show and the language server ask,
+// held to what the compiler and the reader do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/compile_state.h"
+#include "base/messages.h"
+#include "tests/support/capture.h"
+#include "text/fixed_text.h"
+#include "text/language_rules.h"
+#include "text/line_reader.h"
+
+namespace {
+
+TEST(NameMayStandAfter, OutsideCommentsTextsIntervalsAndWeights) {
+  const struct {
+    const char* id;
+    const char* before;
+    bool mayStand;
+  } cases[] = {
+      {"a line's start", "", true},
+      {"a premise", "A & B", true},
+      {"a context", "A : ", true},
+      {"a conclusion", "A => B", true},
+      {"a group member", "( A, B", true},
+      {"after an interval", "A <1,2> ", true},
+      {"in a comment", "A ; B", false},
+      {"in a display text", "A := B", false},
+      {"in an interval", "A <1,", false},
+      {"in a weight", "A => B (", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(NameMayStandAfter(c.before), c.mayStand);
+  }
+}
+
+// Every name the compiler declares or looks up ends where the rule lets
+// a name stand.
+struct SeenNames {
+  const CompileState* state = nullptr;
+  std::vector<std::string> befores;  // the line up to each name's end
+
+  static void Add(void* context, std::string_view text) {
+    SeenNames& seen = *static_cast<SeenNames*>(context);
+    std::string_view line = seen.state->currentLine.View();
+    seen.befores.emplace_back(line.substr(0, static_cast<std::size_t>(text.data() + text.size() - line.data())));
+  }
+  static void LookedUp(void* context, std::string_view text, std::uint8_t) { Add(context, text); }
+  static void Declared(void* context, std::string_view text, std::uint8_t) { Add(context, text); }
+};
+
+TEST(NameMayStandAfter, HoldsWhereverTheCompilerReadsAName) {
+  CompilerSandbox sandbox;
+  SeenNames seen;
+  seen.state = &sandbox.state;
+  sandbox.state.observer = {SeenNames::LookedUp, SeenNames::Declared, nullptr, nullptr, &seen};
+  sandbox.Compile(
+      "<-5,5> := weights\n"
+      "Rain <0,1> := it rains ; a comment\n"
+      "Wet\n"
+      "Cold := it is <cold>\n"
+      "Rain : -Wet & Cold => Wet (3) ; Wet\n"
+      "( Wet, Cold )\n");
+  ASSERT_EQ(sandbox.Console(), "");
+  ASSERT_EQ(seen.befores.size(), 9u);
+  for (const std::string& before : seen.befores) EXPECT_TRUE(NameMayStandAfter(before)) << before;
+}
+
+TEST(LineEndsOf, TheFirstLineEndDecidesAsTheReaderDoes) {
+  static LineReader reader;  // too large for the stack
+  const struct {
+    const char* id;
+    std::string text;
+    LineEnds ends;
+  } cases[] = {
+      {"no line end", "A", LineEnds::Undecided},
+      {"an LF", "A\nB\rC", LineEnds::Unix},
+      {"a CR LF", "A\r\nB\nC", LineEnds::Cr},
+      {"a lone CR", "A\rB\nC", LineEnds::Cr},
+      {"an empty first line", "\nA\r", LineEnds::Unix},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(LineEndsOf(c.text), c.ends);
+    StartReadingMemory(reader, c.text);
+    Text line;
+    ReadLine(reader, line);
+    EXPECT_EQ(reader.lineEnds, c.ends);
+  }
+}
+
+// Two declarations clash exactly when the keys of their names agree; the
+// cut makes them one when, besides, the names differ.
+TEST(CutMakesOneName, ExactlyTheClashesOfDifferentNames) {
+  const struct {
+    const char* id;
+    const char* first;
+    const char* second;
+    bool clash;
+    bool cutMakesOne;
+  } cases[] = {
+      {"the same name", "Rain", "rain", true, false},
+      {"two names, ten characters alike", "Temperature1", "temperature 2", true, true},
+      {"one name the other's first ten characters", "ABCDEFGHIJ", "ABCDEFGHIJK", true, true},
+      {"different within the ten", "ABCDEFGHIX", "ABCDEFGHIJ", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    CompilerSandbox sandbox;
+    std::string console = sandbox.Compile(std::string(c.first) + "\n" + c.second + "\n");
+    EXPECT_EQ(console.find(msg::kDuplicateName) != std::string::npos, c.clash) << console;
+    Text first;
+    Text second;
+    ASSERT_TRUE(NormalFormOf(c.first, first));
+    ASSERT_TRUE(NormalFormOf(c.second, second));
+    EXPECT_EQ(CutMakesOneName(first, second), c.cutMakesOne);
+  }
+}
+
+TEST(NormalFormOf, ReadsAsMuchOfANameAsALineHolds) {
+  Text normal;
+  EXPECT_TRUE(NormalFormOf(std::string(kLineLength, 'a') + "-", normal));
+  EXPECT_EQ(normal.View(), std::string(kLineLength, 'A'));
+  EXPECT_FALSE(NormalFormOf(" a b-c d", normal));
+  EXPECT_EQ(normal.View(), "AB-cd");
+}
+
+}  // namespace

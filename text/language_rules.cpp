@@ -1,0 +1,66 @@
+#include "text/language_rules.h"
+
+#include <array>
+
+#include "text/fixed_text.h"
+
+namespace {
+
+// For each byte, the character it stands for in a normal name: digits and
+// upper-case letters as they are, lower-case letters raised; kDropped for
+// the space, which a name leaves out; 0 for a byte that no name may hold.
+constexpr char kDropped = 1;
+
+constexpr std::array<char, 256> MakeNameCharacters() {
+  std::array<char, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<char>(c);
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<char>(c);
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<char>(c - 'a' + 'A');
+  table[' '] = kDropped;
+  return table;
+}
+constexpr std::array<char, 256> kNameCharacters = MakeNameCharacters();
+
+}  // namespace
+
+bool IsNameCharacter(char c) { return kNameCharacters[static_cast<unsigned char>(c)] > kDropped; }
+
+bool NormalFormOf(std::string_view text, Text& normal) {
+  text = text.substr(0, kLineLength);  // as a copy into a line would be cut
+  char form[kLineLength];
+  std::size_t length = 0;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    char upper = kNameCharacters[static_cast<unsigned char>(text[i])];
+    if (upper == 0) break;
+    form[length] = upper;
+    length += upper != kDropped;
+  }
+  bool valid = i == text.size();
+  for (; i < text.size(); ++i) {
+    if (text[i] != ' ') form[length++] = text[i];
+  }
+  normal = Text(std::string_view(form, length));
+  return valid;
+}
+
+bool NameKeyOf(std::string_view text, NameText& key) {
+  Text normal;
+  bool valid = NormalFormOf(text, normal);
+  key = NormalNameKey(normal);
+  return valid;
+}
+
+bool NameMayStandAfter(std::string_view before) {
+  if (before.find(';') != std::string_view::npos) return false;
+  if (before.find(":=") != std::string_view::npos) return false;
+  std::size_t arrow = before.find("=>");
+  if (arrow != std::string_view::npos) return before.find('(', arrow) == std::string_view::npos;
+  std::size_t open = before.rfind('<');
+  return open == std::string_view::npos || before.find('>', open) != std::string_view::npos;
+}
+
+LineEnds LineEndsOf(std::string_view text) {
+  std::size_t first = text.find_first_of("\r\n");
+  return first == std::string_view::npos ? LineEnds::Undecided : LineEndsAfter(text[first]);
+}
