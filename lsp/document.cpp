@@ -67,7 +67,7 @@ int StatementAt(const OpenDocument& document, std::size_t offset) {
     if (Holds(analysis.statements[i].name, offset)) return static_cast<int>(i + 1);
   }
   for (const NameOccurrence& o : analysis.occurrences) {
-    if (o.statement != 0 && Holds(o.name, offset)) return o.statement;
+    if (o.statement != 0 && Holds(NameRange(o), offset)) return o.statement;
   }
   return 0;
 }

@@ -120,7 +120,7 @@ std::vector<std::pair<SourceLine, ByteRange>> RenamedNames(const OpenDocument& d
   const AnalyzedStatement& s = document.analysis.statements[number - 1];
   std::vector<std::pair<SourceLine, ByteRange>> names{{s.line, s.name}};
   for (const NameOccurrence& o : document.analysis.occurrences) {
-    if (o.statement == number) names.emplace_back(o.line, o.name);
+    if (o.statement == number) names.emplace_back(NameLine(document.analysis, o), NameRange(o));
   }
   return names;
 }
