@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
-void Reanalyze(OpenDocument& document) {
+bool Reanalyze(OpenDocument& document) {
   // The older analysis goes first: the two together would double what a
   // large document costs.
   document.analysis = DocumentAnalysis{};
   document.lines = LineIndex{};
-  document.image = MakeFileImage(document.text, document.format);
-  document.analysis = AnalyzeDocument(FileBytes(document));
+  document.image = FileImage{};
+  document.image.textSize = document.text.size();
+  bool compiled = document.text.size() <= kLargestDocument;
+  if (compiled) document.image = MakeFileImage(document.text, document.format);
+  compiled = compiled && FileBytes(document).size() <= kLargestDocument;
+  if (compiled) document.analysis = AnalyzeDocument(FileBytes(document));
   document.lines = IndexLines(document.text, document.format.textLineEnd);
+  return compiled;
 }
 
 std::string_view FileBytes(const OpenDocument& document) {

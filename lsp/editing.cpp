@@ -176,7 +176,9 @@ OpenDocument Edited(const OpenDocument& document, std::vector<PlannedEdit> edits
     std::size_t end = std::max(begin, TextOffset(document, edit.range.end));
     edited.text.replace(begin, end - begin, edit.text);
   }
-  Reanalyze(edited);
+  // Too large to compile: taken as failing at its start, so that no fix
+  // is offered.
+  if (!Reanalyze(edited)) edited.analysis.failed = true;
   return edited;
 }
 
