@@ -8,11 +8,17 @@ bool Reanalyze(OpenDocument& document) {
   document.analysis = DocumentAnalysis{};
   document.lines = LineIndex{};
   document.image = FileImage{};
-  document.image.textSize = document.text.size();
   bool compiled = document.text.size() <= kLargestDocument;
   if (compiled) document.image = MakeFileImage(document.text, document.format);
   compiled = compiled && FileBytes(document).size() <= kLargestDocument;
-  if (compiled) document.analysis = AnalyzeDocument(FileBytes(document));
+  if (compiled) {
+    document.analysis = AnalyzeDocument(FileBytes(document));
+  } else {
+    // Its offsets would not fit the image's pieces: the text stands for
+    // the file.
+    document.image = FileImage{};
+    document.image.textSize = document.text.size();
+  }
   document.lines = IndexLines(document.text, document.format.textLineEnd);
   return compiled;
 }
