@@ -4,6 +4,7 @@
 #include "lsp/server.h"
 
 #include <new>
+#include <utility>
 
 #include "lsp/features.h"
 #include "lsp/json_text.h"
@@ -42,6 +43,9 @@ const Json* Member(const Json& object, const char* key) {
   return found == object.end() ? nullptr : &*found;
 }
 
+// The same in a message a handler may take from (a document's text).
+Json* Member(Json& object, const char* key) { return const_cast<Json*>(Member(std::as_const(object), key)); }
+
 bool StringMember(const Json& object, const char* key, std::string& value) {
   const Json* member = Member(object, key);
   if (member == nullptr || !member->is_string()) return false;
@@ -52,7 +56,7 @@ bool StringMember(const Json& object, const char* key, std::string& value) {
 // A document's text is moved out of its message, not copied: the two
 // copies would double what a large document costs while it is compiled.
 bool TakeStringMember(Json& object, const char* key, std::string& value) {
-  Json* member = const_cast<Json*>(Member(object, key));
+  Json* member = Member(object, key);
   if (member == nullptr || !member->is_string()) return false;
   value = std::move(member->get_ref<std::string&>());
   return true;
@@ -98,7 +102,7 @@ void Compile(ServerState& state, OpenDocument& document) {
 }
 
 void DidOpen(ServerState& state, Json& params) {
-  Json* item = const_cast<Json*>(Member(params, "textDocument"));
+  Json* item = Member(params, "textDocument");
   OpenDocument document;
   if (item == nullptr || !StringMember(*item, "uri", document.uri) || !TakeStringMember(*item, "text", document.text)) {
     return;
@@ -135,7 +139,7 @@ bool ApplyChange(OpenDocument& document, Json& change) {
 
 void DidChange(ServerState& state, Json& params) {
   std::string uri;
-  Json* changes = const_cast<Json*>(Member(params, "contentChanges"));
+  Json* changes = Member(params, "contentChanges");
   if (!DocumentUri(params, uri) || changes == nullptr || !changes->is_array()) return;
   auto found = state.documents.find(uri);
   if (found == state.documents.end()) return;
@@ -364,7 +368,7 @@ void Dispatch(ServerState& state, Json& message) {
   }
   // JSON-RPC has no null params, but clients send them (eglot, with
   // shutdown): null is taken as absent.
-  Json* params = const_cast<Json*>(Member(message, "params"));
+  Json* params = Member(message, "params");
   if (params != nullptr && params->is_null()) params = nullptr;
   Json none = Json::object();
   if (params != nullptr && !params->is_object() && !params->is_array()) {
