@@ -30,6 +30,7 @@ struct Walk {
   std::int16_t plainBefore = 0;     // the group counters before the line
   std::int16_t numericBefore = 0;
   std::size_t occurrencesBefore = 0;
+  bool lineHoldsNames = false;      // the line is in analysis.nameLines
   std::string errorText{};          // the error's lines, joined by '\n'
   bool pieceKnown = false;          // the line's first failed name was seen
   ByteRange piece{};
@@ -69,21 +70,24 @@ void NotePiece(Walk& walk, ByteRange range) {
 
 void LookedUp(void* context, std::string_view text, std::uint8_t found) {
   Walk& walk = *static_cast<Walk*>(context);
+  DocumentAnalysis& analysis = walk.analysis;
+  if (!walk.lineHoldsNames) {
+    walk.lineHoldsNames = true;
+    analysis.nameLines.push_back(walk.line);
+  }
+  ByteRange name = DocumentRange(walk, text);
   NameOccurrence occurrence;
-  occurrence.line = walk.line;
-  occurrence.name = DocumentRange(walk, text);
+  occurrence.begin = static_cast<std::uint32_t>(name.begin);
+  occurrence.length = static_cast<std::uint8_t>(name.end - name.begin);
+  occurrence.line = static_cast<std::uint32_t>(analysis.nameLines.size() - 1);
   std::size_t offset = OffsetInLine(walk, text);
   occurrence.role = RoleOf(walk, offset);
   // A negated reference is looked up as the text right after its '-'.
   occurrence.negated = occurrence.role != NameRole::Member && occurrence.role != NameRole::Conclusion &&
                        offset > 0 && walk.state.currentLine[offset - 1] == '-';
   occurrence.statement = found;
-  if (found != 0) {
-    occurrence.normalName = NormalName(text);
-  } else {
-    NotePiece(walk, occurrence.name);
-  }
-  walk.analysis.occurrences.push_back(std::move(occurrence));
+  if (found == 0) NotePiece(walk, name);
+  analysis.occurrences.push_back(occurrence);
 }
 
 void Declared(void* context, std::string_view text, std::uint8_t number) {
@@ -110,6 +114,7 @@ void LineRead(void* context, std::uint64_t start, std::uint64_t fullEnd) {
   walk.plainBefore = walk.state.lastPlainGroup;
   walk.numericBefore = walk.state.lastNumericGroup;
   walk.occurrencesBefore = walk.analysis.occurrences.size();
+  walk.lineHoldsNames = false;
   walk.errorText.clear();
   walk.pieceKnown = false;
 }
@@ -126,11 +131,8 @@ void LineCompiled(void* context) {
                        : walk.state.lastNumericGroup != walk.numericBefore ? walk.state.lastNumericGroup
                                                                            : 0;
   if (group != 0) {
-    AnalyzedGroup made{walk.line, group, {}};
-    for (std::size_t i = walk.occurrencesBefore; i < analysis.occurrences.size(); ++i) {
-      if (analysis.occurrences[i].statement != 0) made.members.push_back(analysis.occurrences[i].statement);
-    }
-    analysis.groups.push_back(std::move(made));
+    analysis.groups.push_back({walk.line, group, static_cast<std::uint32_t>(walk.occurrencesBefore),
+                               static_cast<std::uint32_t>(analysis.occurrences.size() - walk.occurrencesBefore)});
   }
   if (!analysis.hasWeightRange && walk.base.maxWeight != 0) {
     analysis.hasWeightRange = true;
@@ -239,6 +241,18 @@ bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view 
   }
   if (matched) found.next = InputOffset(reader);
   return matched;
+}
+
+ByteRange NameRange(const NameOccurrence& occurrence) {
+  return {occurrence.begin, std::size_t{occurrence.begin} + occurrence.length};
+}
+
+const SourceLine& NameLine(const DocumentAnalysis& analysis, const NameOccurrence& occurrence) {
+  return analysis.nameLines[occurrence.line];
+}
+
+std::string NormalNameOf(std::string_view bytes, const NameOccurrence& occurrence) {
+  return NormalName(bytes.substr(occurrence.begin, occurrence.length));
 }
 
 std::string NormalName(std::string_view name) {

@@ -38,14 +38,24 @@ struct AnalyzedStatement {
   std::int16_t group = 0;
 };
 
-/// A name in a rule or group line.
+/// The largest file a document may have for the server to compile it:
+/// the records below keep its offsets in 32 bits.
+inline constexpr std::size_t kLargestDocument = 0xFFFFFFFF;
+
+/// A name in a rule or group line. A hostile document holds one for
+/// every two of its bytes, so the record is kept to 12 bytes: its offset
+/// in 32 bits (a document is at most kLargestDocument bytes), its length
+/// in 8 (a name lies in the at most 255 bytes the compiler keeps of a
+/// line), its statement in 8 (a base holds at most 200), its line as an
+/// index. Its normal form is computed from the document's bytes where it
+/// is needed (NormalNameOf).
 struct NameOccurrence {
-  SourceLine line;
-  ByteRange name;           // without the spaces around it
+  std::uint32_t begin = 0;      // the name, without the spaces around it
+  std::uint32_t line = 0;       // in DocumentAnalysis::nameLines
+  std::uint8_t length = 0;
+  std::uint8_t statement = 0;   // 1-based; 0 when it resolved to none
   NameRole role = NameRole::Premise;
   bool negated = false;
-  int statement = 0;        // 1-based; 0 when it resolved to none
-  std::string normalName;   // for a resolved name
 };
 
 struct AnalyzedRule {
@@ -54,10 +64,13 @@ struct AnalyzedRule {
   int conclusion = 0;
 };
 
+/// A group line; its names are the occurrences [firstName, firstName +
+/// names), its members those of them that resolved to a statement.
 struct AnalyzedGroup {
   SourceLine line;
   int number = 0;           // > 0 plain, < 0 numeric
-  std::vector<int> members;
+  std::uint32_t firstName = 0;
+  std::uint32_t names = 0;
 };
 
 /// A message of the compiler: the error's lines, or one warning.
@@ -84,6 +97,7 @@ struct DocumentAnalysis {
   std::size_t warningsLeftOut = 0;        // and how many more there were
   std::vector<AnalyzedStatement> statements;  // statement i at index i - 1
   std::vector<NameOccurrence> occurrences;    // in document order
+  std::vector<SourceLine> nameLines;          // the lines that hold them, in order
   std::vector<AnalyzedRule> rules;
   std::vector<AnalyzedGroup> groups;
   bool hasWeightRange = false;
@@ -95,6 +109,12 @@ struct DocumentAnalysis {
   std::string refusedNormalName;
   std::vector<CutLine> cutLines;  // lines whose cut changes what they compile (CutChangesLine)
 };
+
+/// Where an occurrence's name stands, and its line.
+ByteRange NameRange(const NameOccurrence& occurrence);
+const SourceLine& NameLine(const DocumentAnalysis& analysis, const NameOccurrence& occurrence);
+/// The normal form of an occurrence's name, from the bytes analyzed.
+std::string NormalNameOf(std::string_view bytes, const NameOccurrence& occurrence);
 
 /// The normal form of a name by the compiler's rules (spaces dropped,
 /// letters upper-cased, not cut), or "" when it holds a byte that no name

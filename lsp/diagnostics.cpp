@@ -49,8 +49,9 @@ void AddCutNameHints(const OpenDocument& document, HintsOfAKind kind) {
   for (const NameOccurrence& o : analysis.occurrences) {
     if (o.statement == 0) continue;
     const AnalyzedStatement& s = analysis.statements[o.statement - 1];
-    if (!CutMakesOneName(o.normalName, s.normalName) || kind.Full()) continue;
-    hints.push_back({o.name, lsp_msg::Fill(lsp_msg::kSameAfterCut, {BytesOf(document, o.name), s.storedName,
+    if (!CutMakesOneName(NormalNameOf(FileBytes(document), o), s.normalName) || kind.Full()) continue;
+    ByteRange name = NameRange(o);
+    hints.push_back({name, lsp_msg::Fill(lsp_msg::kSameAfterCut, {BytesOf(document, name), s.storedName,
                                                                     BytesOf(document, s.name), LineText(document, s.line)})});
   }
   if (analysis.refusedNormalName.empty()) return;

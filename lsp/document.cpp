@@ -2,14 +2,25 @@
 
 #include <algorithm>
 
-void Reanalyze(OpenDocument& document) {
+bool Reanalyze(OpenDocument& document) {
   // The older analysis goes first: the two together would double what a
   // large document costs.
   document.analysis = DocumentAnalysis{};
   document.lines = LineIndex{};
-  document.image = MakeFileImage(document.text, document.format);
-  document.analysis = AnalyzeDocument(FileBytes(document));
+  document.image = FileImage{};
+  bool compiled = document.text.size() <= kLargestDocument;
+  if (compiled) document.image = MakeFileImage(document.text, document.format);
+  compiled = compiled && FileBytes(document).size() <= kLargestDocument;
+  if (compiled) {
+    document.analysis = AnalyzeDocument(FileBytes(document));
+  } else {
+    // Its offsets would not fit the image's pieces: the text stands for
+    // the file.
+    document.image = FileImage{};
+    document.image.textSize = document.text.size();
+  }
   document.lines = IndexLines(document.text, document.format.textLineEnd);
+  return compiled;
 }
 
 std::string_view FileBytes(const OpenDocument& document) {
@@ -67,7 +78,7 @@ int StatementAt(const OpenDocument& document, std::size_t offset) {
     if (Holds(analysis.statements[i].name, offset)) return static_cast<int>(i + 1);
   }
   for (const NameOccurrence& o : analysis.occurrences) {
-    if (o.statement != 0 && Holds(o.name, offset)) return o.statement;
+    if (o.statement != 0 && Holds(NameRange(o), offset)) return o.statement;
   }
   return 0;
 }

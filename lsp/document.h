@@ -29,8 +29,10 @@ struct OpenDocument {
 };
 
 /// Makes the file's bytes from the text again, compiles them and indexes
-/// the text's lines.
-void Reanalyze(OpenDocument& document);
+/// the text's lines. False, with nothing compiled, for a text or a file
+/// larger than kLargestDocument (4 GiB - 1): the analysis keeps offsets
+/// in 32 bits.
+bool Reanalyze(OpenDocument& document);
 
 /// The bytes the file holds, which the compiler reads.
 std::string_view FileBytes(const OpenDocument& document);

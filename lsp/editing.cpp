@@ -103,7 +103,7 @@ std::vector<std::pair<SourceLine, ByteRange>> RenamedNames(const OpenDocument& d
   const AnalyzedStatement& s = document.analysis.statements[number - 1];
   std::vector<std::pair<SourceLine, ByteRange>> names{{s.line, s.name}};
   for (const NameOccurrence& o : document.analysis.occurrences) {
-    if (o.statement == number) names.emplace_back(o.line, o.name);
+    if (o.statement == number) names.emplace_back(NameLine(document.analysis, o), NameRange(o));
   }
   return names;
 }
@@ -159,7 +159,9 @@ OpenDocument Edited(const OpenDocument& document, std::vector<PlannedEdit> edits
     std::size_t end = std::max(begin, TextOffset(document, edit.range.end));
     edited.text.replace(begin, end - begin, edit.text);
   }
-  Reanalyze(edited);
+  // Too large to compile: taken as failing at its start, so that no fix
+  // is offered.
+  if (!Reanalyze(edited)) edited.analysis.failed = true;
   return edited;
 }
 

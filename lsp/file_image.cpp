@@ -55,21 +55,18 @@ std::size_t Utf8Length(unsigned char lead) {
   return 1;
 }
 
-// Appends what stands in the file for `textLength` bytes of text.
-void Emit(FileImage& image, std::string_view fileBytes, std::size_t textLength) {
+// Appends what stands in the file for the `textLength` bytes of text at
+// `textBegin`: a piece of its own, unless it and the last are both byte
+// for byte.
+void Emit(FileImage& image, std::string_view fileBytes, std::size_t textBegin, std::size_t textLength) {
   std::size_t fileBegin = image.bytes.size();
-  std::size_t textBegin = image.pieces.empty() ? 0 : image.pieces.back().textBegin + image.pieces.back().textLength;
   image.bytes.append(fileBytes);
   bool byteForByte = fileBytes.size() == textLength;
   if (byteForByte && !image.pieces.empty()) {
-    ImagePiece& last = image.pieces.back();
-    if (last.fileLength == last.textLength) {
-      last.fileLength += textLength;
-      last.textLength += textLength;
-      return;
-    }
+    const ImagePiece& last = image.pieces.back();
+    if (fileBegin - last.fileBegin == textBegin - last.textBegin) return;
   }
-  image.pieces.push_back({fileBegin, fileBytes.size(), textBegin, textLength});
+  image.pieces.push_back({static_cast<std::uint32_t>(fileBegin), static_cast<std::uint32_t>(textBegin)});
 }
 
 // The file's encoding keeps ASCII as it is (as every code page of a Czech
@@ -87,7 +84,7 @@ struct Encoder {
 
 // Appends the line's characters, each converted as it stands.
 void EmitLine(FileImage& image, std::string_view line, std::size_t textOffset, Encoder& encoder) {
-  if (encoder.toFile == nullptr) return Emit(image, line, line.size());
+  if (encoder.toFile == nullptr) return Emit(image, line, textOffset, line.size());
   std::string converted;
   for (std::size_t at = 0; at < line.size();) {
     std::size_t length = std::min(Utf8Length(static_cast<unsigned char>(line[at])), line.size() - at);
@@ -95,7 +92,7 @@ void EmitLine(FileImage& image, std::string_view line, std::size_t textOffset, E
     if (length == 1 && static_cast<unsigned char>(line[at]) < 0x80 && encoder.keepsAscii) {
       std::size_t run = at;
       while (run < line.size() && static_cast<unsigned char>(line[run]) < 0x80) ++run;
-      Emit(image, line.substr(at, run - at), run - at);
+      Emit(image, line.substr(at, run - at), textOffset + at, run - at);
       at = run;
       continue;
     }
@@ -103,7 +100,7 @@ void EmitLine(FileImage& image, std::string_view line, std::size_t textOffset, E
       image.unwritable.push_back(textOffset + at);
       converted.assign(1, '?');
     }
-    Emit(image, converted, length);
+    Emit(image, converted, textOffset + at, length);
     at += length;
   }
 }
@@ -140,7 +137,7 @@ FileImage MakeFileImage(std::string_view text, const BufferFormat& format) {
   std::string mark;
   if (format.byteOrderMark && (encoder.toFile == nullptr ? (mark = "\xEF\xBB\xBF", true)
                                                            : toFile.Convert("\xEF\xBB\xBF", mark))) {
-    image.pieces.push_back({0, mark.size(), 0, 0});
+    image.pieces.push_back({0, 0});
     image.bytes = mark;
   }
   std::string_view textEnd = SeparatorBytes(format.textLineEnd);
@@ -155,10 +152,10 @@ FileImage MakeFileImage(std::string_view text, const BufferFormat& format) {
     std::size_t stop = end == std::string_view::npos ? text.size() : end;
     EmitLine(image, text.substr(at, stop - at), at, encoder);
     if (end == std::string_view::npos) break;
-    Emit(image, fileEnd, textEnd.size());
+    Emit(image, fileEnd, end, textEnd.size());
     at = end + textEnd.size();
   }
-  if (image.pieces.empty()) image.pieces.push_back({0, 0, 0, 0});
+  if (image.pieces.empty()) image.pieces.push_back({0, 0});
   return image;
 }
 
@@ -167,10 +164,26 @@ namespace {
 // The piece that holds `offset` of one side: the last that begins at or
 // before it.
 template <typename Begin>
-const ImagePiece& PieceAt(const FileImage& image, std::size_t offset, Begin begin) {
+std::size_t PieceAt(const FileImage& image, std::size_t offset, Begin begin) {
   auto after = std::upper_bound(image.pieces.begin(), image.pieces.end(), offset,
                                 [&](std::size_t value, const ImagePiece& piece) { return value < begin(piece); });
-  return after == image.pieces.begin() ? image.pieces.front() : *(after - 1);
+  return after == image.pieces.begin() ? 0 : static_cast<std::size_t>(after - image.pieces.begin()) - 1;
+}
+
+// A piece's stretch of the file and of the text.
+struct Stretch {
+  std::size_t fileBegin = 0;
+  std::size_t fileLength = 0;
+  std::size_t textBegin = 0;
+  std::size_t textLength = 0;
+};
+
+Stretch StretchOf(const FileImage& image, std::size_t piece) {
+  const ImagePiece& p = image.pieces[piece];
+  bool last = piece + 1 == image.pieces.size();
+  std::size_t fileEnd = last ? image.bytes.size() : image.pieces[piece + 1].fileBegin;
+  std::size_t textEnd = last ? image.textSize : image.pieces[piece + 1].textBegin;
+  return {p.fileBegin, fileEnd - p.fileBegin, p.textBegin, textEnd - p.textBegin};
 }
 
 std::size_t Across(std::size_t offset, std::size_t fromBegin, std::size_t fromLength, std::size_t toBegin,
@@ -184,14 +197,14 @@ std::size_t Across(std::size_t offset, std::size_t fromBegin, std::size_t fromLe
 
 std::size_t TextOffsetOfFile(const FileImage& image, std::size_t fileOffset) {
   if (image.sameAsText) return std::min(fileOffset, image.textSize);
-  const ImagePiece& p = PieceAt(image, fileOffset, [](const ImagePiece& q) { return q.fileBegin; });
-  return Across(fileOffset, p.fileBegin, p.fileLength, p.textBegin, p.textLength);
+  Stretch s = StretchOf(image, PieceAt(image, fileOffset, [](const ImagePiece& q) { return q.fileBegin; }));
+  return Across(fileOffset, s.fileBegin, s.fileLength, s.textBegin, s.textLength);
 }
 
 std::size_t FileOffsetOfText(const FileImage& image, std::size_t textOffset) {
   if (image.sameAsText) return std::min(textOffset, image.textSize);
-  const ImagePiece& p = PieceAt(image, textOffset, [](const ImagePiece& q) { return q.textBegin; });
-  return Across(textOffset, p.textBegin, p.textLength, p.fileBegin, p.fileLength);
+  Stretch s = StretchOf(image, PieceAt(image, textOffset, [](const ImagePiece& q) { return q.textBegin; }));
+  return Across(textOffset, s.textBegin, s.textLength, s.fileBegin, s.fileLength);
 }
 
 std::string DecodedText(const BufferFormat& format, std::string_view fileBytes) {

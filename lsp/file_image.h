@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +25,16 @@ struct BufferFormat {
 };
 
 /// A stretch of the file and the text it comes from: byte for byte when
-/// the lengths are equal, else one unit (a character, a line end, the
-/// byte-order mark) whose inner offsets stand for its end.
+/// its lengths are equal, else one unit (a character, a line end, the
+/// byte-order mark) whose inner offsets stand for its end. It ends where
+/// the next begins (the last, at the ends of the file and the text). A
+/// text in a code page has one for nearly every character that is not
+/// ASCII, so a piece is kept to two 32-bit offsets: the server compiles no
+/// text or file larger than 4 GiB - 1 (kLargestDocument), and drops the
+/// image of one.
 struct ImagePiece {
-  std::size_t fileBegin = 0;
-  std::size_t fileLength = 0;
-  std::size_t textBegin = 0;
-  std::size_t textLength = 0;
+  std::uint32_t fileBegin = 0;
+  std::uint32_t textBegin = 0;
 };
 
 struct FileImage {

@@ -35,7 +35,7 @@ int Serve() {
     if (result == FrameResult::Malformed) {
       QueueFrameError(state, problem);
     } else {
-      HandleMessage(state, body);
+      HandleFrame(state, body);
     }
     if (!Flush(state)) return 1;
     if (state.exitRequested) break;

@@ -144,8 +144,15 @@ FrameResult ReadBody(MessageReader& reader, std::size_t length, std::string& bod
     problem = "a message longer than 256 MiB";
     return FrameResult::Malformed;
   }
-  body.assign(pending, 0, length);
-  pending.erase(0, length);
+  if (pending.size() == length) {
+    // The frame is all that was read, as when a client waits for answers:
+    // it becomes the body without a copy.
+    body.swap(pending);
+    pending.clear();
+  } else {
+    body.assign(pending, 0, length);
+    pending.erase(0, length);
+  }
   return FrameResult::Message;
 }
 

@@ -49,7 +49,7 @@ std::string HoverText(const OpenDocument& document, int number) {
   std::vector<std::size_t> using_;
   for (const NameOccurrence& o : analysis.occurrences) {
     if (o.statement == number && (o.role == NameRole::Premise || o.role == NameRole::Context)) {
-      using_.push_back(o.line.bytes.begin);
+      using_.push_back(NameLine(analysis, o).bytes.begin);
     }
   }
   text += "\n";
@@ -63,7 +63,8 @@ std::string HoverText(const OpenDocument& document, int number) {
 // The range of the name at `offset`, declared or used.
 ByteRange NameRangeAt(const OpenDocument& document, std::size_t offset, int number) {
   for (const NameOccurrence& o : document.analysis.occurrences) {
-    if (o.statement == number && o.name.begin <= offset && offset <= o.name.end) return o.name;
+    ByteRange name = NameRange(o);
+    if (o.statement == number && name.begin <= offset && offset <= name.end) return name;
   }
   return document.analysis.statements[number - 1].name;
 }
@@ -109,7 +110,7 @@ Json References(const OpenDocument& document, std::size_t offset, bool includeDe
   if (number == 0) return locations;
   if (includeDeclaration) locations.push_back(LocationJson(document, document.analysis.statements[number - 1].name));
   for (const NameOccurrence& o : document.analysis.occurrences) {
-    if (o.statement == number) locations.push_back(LocationJson(document, o.name));
+    if (o.statement == number) locations.push_back(LocationJson(document, NameRange(o)));
   }
   return locations;
 }
@@ -121,7 +122,9 @@ Json DocumentHighlight(const OpenDocument& document, std::size_t offset) {
   highlights.push_back({{"range", RangeJson(document, document.analysis.statements[number - 1].name)},
                         {"kind", kHighlightWrite}});
   for (const NameOccurrence& o : document.analysis.occurrences) {
-    if (o.statement == number) highlights.push_back({{"range", RangeJson(document, o.name)}, {"kind", kHighlightRead}});
+    if (o.statement == number) {
+      highlights.push_back({{"range", RangeJson(document, NameRange(o))}, {"kind", kHighlightRead}});
+    }
   }
   return highlights;
 }
@@ -147,11 +150,13 @@ Json DocumentSymbols(const OpenDocument& document) {
     Json symbol = Symbol(document, Fill(lsp_msg::kSymbolGroup, {std::to_string(group.number)}),
                          LineWithoutComment(document, group.line), kSymbolArray, group.line.bytes, group.line.bytes);
     Json members = Json::array();
-    for (const NameOccurrence& o : analysis.occurrences) {
-      if (o.line.bytes.begin != group.line.bytes.begin || o.statement == 0) continue;
+    for (std::uint32_t i = group.firstName; i < group.firstName + group.names; ++i) {
+      const NameOccurrence& o = analysis.occurrences[i];
+      if (o.statement == 0) continue;
       const AnalyzedStatement& s = analysis.statements[o.statement - 1];
-      members.push_back(Symbol(document, std::string(BytesOf(document, o.name)), StatementDetail(document, s),
-                               s.numeric ? kSymbolNumber : kSymbolBoolean, o.name, o.name));
+      ByteRange name = NameRange(o);
+      members.push_back(Symbol(document, std::string(BytesOf(document, name)), StatementDetail(document, s),
+                               s.numeric ? kSymbolNumber : kSymbolBoolean, name, name));
     }
     symbol["children"] = members;
     symbols.emplace_back(group.line.bytes.begin, symbol);
@@ -160,7 +165,9 @@ Json DocumentSymbols(const OpenDocument& document) {
     const AnalyzedStatement& conclusion = analysis.statements[rule.conclusion - 1];
     ByteRange selection = rule.line.bytes;
     for (const NameOccurrence& o : analysis.occurrences) {
-      if (o.line.bytes.begin == rule.line.bytes.begin && o.role == NameRole::Conclusion) selection = o.name;
+      if (NameLine(analysis, o).bytes.begin == rule.line.bytes.begin && o.role == NameRole::Conclusion) {
+        selection = NameRange(o);
+      }
     }
     symbols.emplace_back(rule.line.bytes.begin,
                          Symbol(document,

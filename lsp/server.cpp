@@ -4,6 +4,7 @@
 #include "lsp/server.h"
 
 #include <new>
+#include <utility>
 
 #include "lsp/features.h"
 #include "lsp/json_text.h"
@@ -42,10 +43,22 @@ const Json* Member(const Json& object, const char* key) {
   return found == object.end() ? nullptr : &*found;
 }
 
+// The same in a message a handler may take from (a document's text).
+Json* Member(Json& object, const char* key) { return const_cast<Json*>(Member(std::as_const(object), key)); }
+
 bool StringMember(const Json& object, const char* key, std::string& value) {
   const Json* member = Member(object, key);
   if (member == nullptr || !member->is_string()) return false;
   value = member->get_ref<const std::string&>();
+  return true;
+}
+
+// A document's text is moved out of its message, not copied: the two
+// copies would double what a large document costs while it is compiled.
+bool TakeStringMember(Json& object, const char* key, std::string& value) {
+  Json* member = Member(object, key);
+  if (member == nullptr || !member->is_string()) return false;
+  value = std::move(member->get_ref<std::string&>());
   return true;
 }
 
@@ -82,10 +95,16 @@ void PublishDiagnostics(ServerState& state, const OpenDocument& document, bool c
   Send(state, {{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
 }
 
-void DidOpen(ServerState& state, const Json& params) {
-  const Json* item = Member(params, "textDocument");
+// A document too large to compile stays open without diagnostics; the
+// client is told, as of a message that failed for want of memory.
+void Compile(ServerState& state, OpenDocument& document) {
+  if (!Reanalyze(document)) RespondError(state, nullptr, kInternalError, "a document larger than 4 GiB is not compiled");
+}
+
+void DidOpen(ServerState& state, Json& params) {
+  Json* item = Member(params, "textDocument");
   OpenDocument document;
-  if (item == nullptr || !StringMember(*item, "uri", document.uri) || !StringMember(*item, "text", document.text)) {
+  if (item == nullptr || !StringMember(*item, "uri", document.uri) || !TakeStringMember(*item, "text", document.text)) {
     return;
   }
   std::size_t version = 0;
@@ -93,16 +112,16 @@ void DidOpen(ServerState& state, const Json& params) {
   document.encoding = state.encoding;
   auto told = state.formats.find(document.uri);
   if (told != state.formats.end()) document.format = told->second;
-  Reanalyze(document);
+  Compile(state, document);
   OpenDocument& stored = state.documents[document.uri] = std::move(document);
   PublishDiagnostics(state, stored);
 }
 
 // A change with a range replaces those characters; one without replaces
 // the whole text (the server asks for whole texts, but takes both).
-bool ApplyChange(OpenDocument& document, const Json& change) {
+bool ApplyChange(OpenDocument& document, Json& change) {
   std::string text;
-  if (!StringMember(change, "text", text)) return false;
+  if (!TakeStringMember(change, "text", text)) return false;
   if (Member(change, "range") == nullptr) {
     document.text = std::move(text);
   } else {
@@ -118,21 +137,21 @@ bool ApplyChange(OpenDocument& document, const Json& change) {
   return true;
 }
 
-void DidChange(ServerState& state, const Json& params) {
+void DidChange(ServerState& state, Json& params) {
   std::string uri;
-  const Json* changes = Member(params, "contentChanges");
+  Json* changes = Member(params, "contentChanges");
   if (!DocumentUri(params, uri) || changes == nullptr || !changes->is_array()) return;
   auto found = state.documents.find(uri);
   if (found == state.documents.end()) return;
   OpenDocument& document = found->second;
-  for (const Json& change : *changes) {
+  for (Json& change : *changes) {
     if (!ApplyChange(document, change)) break;
   }
   std::size_t version = 0;
   if (IndexMember(*Member(params, "textDocument"), "version", version)) {
     document.version = static_cast<std::int64_t>(version);
   }
-  Reanalyze(document);
+  Compile(state, document);
   PublishDiagnostics(state, document);
 }
 
@@ -178,7 +197,7 @@ void BufferFormatNotification(ServerState& state, const Json& params) {
   auto found = state.documents.find(uri);
   if (found == state.documents.end()) return;
   found->second.format = format;
-  Reanalyze(found->second);
+  Compile(state, found->second);
   PublishDiagnostics(state, found->second);
 }
 
@@ -322,7 +341,7 @@ void Request(ServerState& state, const std::string& method, const Json& id, cons
 
 // Notifications get no answer, not even for a wrong shape; those the
 // server does not know are dropped, as the protocol asks.
-void Notification(ServerState& state, const std::string& method, const Json& params) {
+void Notification(ServerState& state, const std::string& method, Json& params) {
   if (method == "exit") {
     state.exitRequested = true;
     return;
@@ -334,7 +353,7 @@ void Notification(ServerState& state, const std::string& method, const Json& par
   if (method == "kbc/bufferFormat") return BufferFormatNotification(state, params);
 }
 
-void Dispatch(ServerState& state, const Json& message) {
+void Dispatch(ServerState& state, Json& message) {
   std::string version;
   const Json* id = Member(message, "id");
   bool idValid = id != nullptr && (id->is_string() || id->is_number_integer() || id->is_null());
@@ -349,7 +368,7 @@ void Dispatch(ServerState& state, const Json& message) {
   }
   // JSON-RPC has no null params, but clients send them (eglot, with
   // shutdown): null is taken as absent.
-  const Json* params = Member(message, "params");
+  Json* params = Member(message, "params");
   if (params != nullptr && params->is_null()) params = nullptr;
   Json none = Json::object();
   if (params != nullptr && !params->is_object() && !params->is_array()) {
@@ -363,14 +382,23 @@ void Dispatch(ServerState& state, const Json& message) {
 
 }  // namespace
 
-void HandleMessage(ServerState& state, std::string_view body) {
-  std::string copy;
-  Json message = Json::parse(WithoutLoneSurrogates(body, copy), nullptr, false);
-  if (message.is_discarded()) return RespondError(state, nullptr, kParseError, "the message is no JSON text");
-  // The library throws on what the checks above should have kept from it;
+namespace {
+
+// `body` lies in `frame` when one is given: it is let go once parsed.
+void Handle(ServerState& state, std::string_view body, std::string* frame) {
+  // The library throws on what the checks should have kept from it;
   // should one get through, it costs the one message an error, not the
   // server its life.
   try {
+    Json message;
+    {
+      std::string copy;
+      message = Json::parse(WithoutLoneSurrogates(body, copy), nullptr, false);
+    }
+    // A large document's text would otherwise be held once more while it
+    // is compiled.
+    if (frame != nullptr) std::string().swap(*frame);
+    if (message.is_discarded()) return RespondError(state, nullptr, kParseError, "the message is no JSON text");
     Dispatch(state, message);
   } catch (const Json::exception& failure) {
     RespondError(state, nullptr, kInternalError, failure.what());
@@ -381,6 +409,12 @@ void HandleMessage(ServerState& state, std::string_view body) {
     RespondError(state, nullptr, kInternalError, "not enough memory for the message");
   }
 }
+
+}  // namespace
+
+void HandleMessage(ServerState& state, std::string_view body) { Handle(state, body, nullptr); }
+
+void HandleFrame(ServerState& state, std::string& body) { Handle(state, body, &body); }
 
 void QueueFrameError(ServerState& state, std::string_view problem) {
   RespondError(state, nullptr, kParseError, problem);

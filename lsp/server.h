@@ -26,6 +26,9 @@ struct ServerState {
 /// (a response, an error, diagnostics) goes to the outbox, and nothing
 /// escapes: no exception, no crash.
 void HandleMessage(ServerState& state, std::string_view body);
+/// The same for the body a frame was read into, which it empties (and
+/// frees) once the message is parsed.
+void HandleFrame(ServerState& state, std::string& body);
 
 /// Queues the error response for a frame that could not be read at all.
 void QueueFrameError(ServerState& state, std::string_view problem);
