@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "driver/run.h"
 #include "system/posix/backend.h"
 
 namespace {
@@ -116,10 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sourceBytes = data;
   sourceSize = size;
   const char* argv[] = {"kbc", "kb.txt", nullptr};
-  static KnowledgeBase base;
-  static CompileState state;
-  base = KnowledgeBase{};
-  state = CompileState{};
-  RunCompiler(base, state, 2, argv);
+  // One record for every input, its base and state made fresh each time
+  // (the run sets the rest itself).
+  static CompilerRun run;
+  run.base = KnowledgeBase{};
+  run.state = CompileState{};
+  RunCompiler(run, 2, argv);
   return 0;
 }

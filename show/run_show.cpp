@@ -111,13 +111,12 @@ int RefuseCommand(const Command& command) {
   return kUsageStatus;
 }
 
-// The base's name as the command line gives it, for the note after a
-// failure: empty or "-" for standard input.
-std::string_view shownBaseName;
-
 // After the Runtime error line, as kbc does: the file, what failed, and
 // the system's reason. kbc-show reads the base and writes standard output.
-void NoteIoFailureOfShow(IoOperation operation, std::string_view reason) {
+// The context is the base's name as the command line gives it: empty or
+// "-" for standard input.
+void NoteIoFailureOfShow(const void* context, IoOperation operation, std::string_view reason) {
+  std::string_view shownBaseName = *static_cast<const std::string_view*>(context);
   std::string subject(show_msg::kNoteStandardInput);
   if (!shownBaseName.empty() && shownBaseName != "-") subject = std::string(show_msg::kNoteFile) + FileSystemName(shownBaseName);
   std::string_view failed;
@@ -191,8 +190,7 @@ int RunShow(int argc, const char* const* argv) {
     WriteConsoleLine({"kbc-show ", KBC_VERSION});
     return 0;
   }
-  shownBaseName = command.base;
-  ioFailureNote = NoteIoFailureOfShow;
+  ioFailureNote = {NoteIoFailureOfShow, &command.base};
   std::string_view bytes = ReadBase(command.base);
   if (bytes.size() > kLargestBase) {
     WriteConsoleLine({show_msg::kTooLong});

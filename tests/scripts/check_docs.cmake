@@ -1,8 +1,9 @@
 # Checks that the manual page keeps up with the program:
 #  - every message text in base/messages.h appears in docs/kbc.1 verbatim;
 #  - the code locations listed under "Runtime error" are exactly those of
-#    kIoOperations in system/io_layer.cpp;
-#  - every error number that system/io_layer.cpp can end with is listed
+#    kIoOperations in system/posix/io_layer.cpp, and each operation's
+#    failure note appears in docs/kbc.1 verbatim;
+#  - every error number that system/posix/io_layer.cpp can end with is listed
 #    under EXIT STATUS.
 #
 #   cmake -DSOURCE_DIR=top-level-source-dir -P check_docs.cmake
@@ -26,7 +27,7 @@ file(READ "${SOURCE_DIR}/${MESSAGES}" messages)
 # A ';' would split the texts as CMake lists: both sides get a stand-in.
 string(REPLACE ";" "<semicolon>" man "${man}")
 string(REPLACE ";" "<semicolon>" messages "${messages}")
-file(READ "${SOURCE_DIR}/system/io_layer.cpp" io_layer)
+file(READ "${SOURCE_DIR}/system/posix/io_layer.cpp" io_layer)
 set(failures "")
 
 # Messages: the string literal of every constant.
@@ -52,7 +53,7 @@ endif()
 
 # Code locations: the table of the I/O layer against the man page's list,
 # whose entries are the lines ".B XXXX" of four hexadecimal digits.
-string(REGEX MATCHALL "IoOperation::[A-Za-z]+, 0x[0-9A-F][0-9A-F][0-9A-F][0-9A-F]" entries "${io_layer}")
+string(REGEX MATCHALL "\\.location = 0x[0-9A-F][0-9A-F][0-9A-F][0-9A-F]" entries "${io_layer}")
 set(program_locations "")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE ".*0x" "" location "${entry}")
@@ -68,10 +69,25 @@ endforeach()
 list(SORT program_locations)
 list(SORT man_locations)
 if(NOT program_locations)
-  string(APPEND failures "found no code locations in system/io_layer.cpp\n")
+  string(APPEND failures "found no code locations in system/posix/io_layer.cpp\n")
 elseif(NOT program_locations STREQUAL man_locations)
   string(APPEND failures "code locations: program has ${program_locations}, docs/kbc.1 lists ${man_locations}\n")
 endif()
+
+# What failed, in the note after a failure: each operation's text.
+string(REGEX MATCHALL "\\.failureNote = \"[^\"]*\"" notes "${io_layer}")
+list(LENGTH notes note_count)
+list(LENGTH entries entry_count)
+if(NOT note_count EQUAL entry_count)
+  string(APPEND failures "found ${note_count} failure notes for ${entry_count} operations in system/posix/io_layer.cpp\n")
+endif()
+foreach(note IN LISTS notes)
+  string(REGEX REPLACE "[^\"]*\"([^\"]*)\"" "\\1" text "${note}")
+  string(FIND "${man}" "${text}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "${MAN_PAGE} lacks the failure note \"${text}\"\n")
+  endif()
+endforeach()
 
 # Error numbers: every "return N;" of ErrorNumberFor, and the fixed ones.
 string(REGEX MATCH "int ErrorNumberFor[^}]*}" mapping "${io_layer}")

@@ -4,6 +4,7 @@
 
 #include "base/tables.h"
 #include "driver/driver.h"
+#include "driver/run.h"
 #include "tests/support/capture.h"
 
 namespace {
