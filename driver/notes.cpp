@@ -37,6 +37,10 @@ std::string SubjectOf(IoOperation operation, const SourceName& source, std::stri
     case IoOperation::WriteMessage:
     case IoOperation::ReserveStandard:
       break;
+    case IoOperation::OpenShownBase:
+    case IoOperation::ReadShownBase:
+    case IoOperation::CloseShownBase:
+      break;  // kbc-show's own, which kbc never does
   }
   return std::string(msg::kNoteStandardOutput);
 }

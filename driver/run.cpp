@@ -94,7 +94,7 @@ void OpenSource(CompilerRun& run) {
     ReadOnAsSource(run.reader, IoOperation::ReadSource);
     IdentifyFile(IoOperation::OpenSource, kStandardInput, run.sourceIdentity);
   } else {
-    run.sourceFile = OpenForReading(run.source.onDisk.c_str(), run.sourceIdentity);
+    run.sourceFile = OpenForReading(IoOperation::OpenSource, run.source.onDisk.c_str(), run.sourceIdentity);
     StartReading(run.reader, run.sourceFile, IoOperation::ReadSource);
   }
   NoteSourceName(run.source);

@@ -29,6 +29,12 @@ enum class IoOperation : std::uint8_t {
   LockBase,
   FlushBase,
   ReserveStandard,
+  // kbc-show's reading of the base it shows, which stands at the code
+  // locations of kbc's reading of its source: within each program every
+  // location still names one operation.
+  OpenShownBase,
+  ReadShownBase,
+  CloseShownBase,
 };
 
 struct IoOperationInfo {
@@ -74,9 +80,9 @@ inline constexpr int kStandardInput = 0;
 // number. Console lines are written as they are made, so nothing is
 // pending then. ---
 
-/// Opens the source for reading, with its identity; a directory is
-/// refused as access denied.
-int OpenForReading(const char* path, FileIdentity& identity);
+/// Opens a file for reading (kbc's source, kbc-show's base), with its
+/// identity; a directory is refused as access denied.
+int OpenForReading(IoOperation operation, const char* path, FileIdentity& identity);
 /// The identity of the file behind an open one.
 void IdentifyFile(IoOperation operation, int fd, FileIdentity& identity);
 /// Reads up to `size` bytes; 0 means the physical end. A non-blocking

@@ -12,7 +12,8 @@
 
 // Each entry keyed by its operation, which the check below holds to its
 // place: InfoFor indexes the table by the operation. What failed is
-// said after the file it concerns, in the note after a Runtime error line.
+// said after the file it concerns, in the note after a Runtime error line
+// (kbc's words, and kbc-show's for its reading of a base).
 constexpr IoOperationInfo kIoOperations[] = {
     {.operation = IoOperation::OpenSource,
      .location = 0x1A10,
@@ -70,6 +71,18 @@ constexpr IoOperationInfo kIoOperations[] = {
      .location = 0x0C4C,
      .name = "reserve standard descriptor",
      .failureNote = ": zajisteni standardnich deskriptoru selhalo: "},
+    {.operation = IoOperation::OpenShownBase,
+     .location = 0x1A10,
+     .name = "open shown base",
+     .failureNote = ": otevreni baze selhalo: "},
+    {.operation = IoOperation::ReadShownBase,
+     .location = 0x1A24,
+     .name = "read shown base",
+     .failureNote = ": cteni baze selhalo: "},
+    {.operation = IoOperation::CloseShownBase,
+     .location = 0x1A38,
+     .name = "close shown base",
+     .failureNote = ": zavreni baze selhalo: "},
 };
 const std::size_t kIoOperationCount = std::size(kIoOperations);
 
@@ -79,7 +92,7 @@ constexpr bool EachEntryAtItsOperation() {
   for (std::size_t i = 0; i < std::size(kIoOperations); ++i) {
     if (static_cast<std::size_t>(kIoOperations[i].operation) != i) return false;
   }
-  return std::size(kIoOperations) == static_cast<std::size_t>(IoOperation::ReserveStandard) + 1;
+  return std::size(kIoOperations) == static_cast<std::size_t>(IoOperation::CloseShownBase) + 1;
 }
 static_assert(EachEntryAtItsOperation(), "entry i of kIoOperations is operation i, and every operation has one");
 
@@ -169,13 +182,13 @@ void FailIo(IoOperation operation, int error, const char* path) {
   _exit(errorNumber);
 }
 
-int OpenForReading(const char* path, FileIdentity& identity) {
+int OpenForReading(IoOperation operation, const char* path, FileIdentity& identity) {
   struct stat info;
-  int fd = ioBackend.openat(IoOperation::OpenSource, AT_FDCWD, path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) FailIo(IoOperation::OpenSource, errno, path);
-  if (ioBackend.fstat(IoOperation::OpenSource, fd, &info) != 0) FailIo(IoOperation::OpenSource, errno, path);
+  int fd = ioBackend.openat(operation, AT_FDCWD, path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) FailIo(operation, errno, path);
+  if (ioBackend.fstat(operation, fd, &info) != 0) FailIo(operation, errno, path);
   // Reading a directory is refused the way DOS refused it: access denied.
-  if (S_ISDIR(info.st_mode)) FailIo(IoOperation::OpenSource, EISDIR, path);
+  if (S_ISDIR(info.st_mode)) FailIo(operation, EISDIR, path);
   identity = IdentityOf(info);
   return fd;
 }
