@@ -103,10 +103,29 @@ int SucceedAllocate(IoOperation, int, int, off_t, off_t) { return 0; }
 int SucceedSync(IoOperation, int) { return 0; }
 
 const IoBackend kMemoryBackend = {
-    MemoryOpen,    MemoryRead,    MemoryWrite,     MemoryClose,  MemoryFstat,  MemoryFstatat, Succeed,
-    SucceedRename, SucceedUnlink, SucceedTruncate, SucceedChown, SucceedChmod, SucceedPoll,   MemoryIsatty,
-    MemoryStatx,   NoAttributes,  NoAttribute,     SucceedSetAttribute, SucceedRemoveAttribute, NoFlags,
-    SucceedLock,   SucceedAllocate, SucceedSync,
+    .openat = MemoryOpen,
+    .read = MemoryRead,
+    .write = MemoryWrite,
+    .close = MemoryClose,
+    .fstat = MemoryFstat,
+    .fstatat = MemoryFstatat,
+    .linkat = Succeed,
+    .renameat = SucceedRename,
+    .unlinkat = SucceedUnlink,
+    .ftruncate = SucceedTruncate,
+    .fchown = SucceedChown,
+    .fchmod = SucceedChmod,
+    .poll = SucceedPoll,
+    .isatty = MemoryIsatty,
+    .statx = MemoryStatx,
+    .flistxattr = NoAttributes,
+    .fgetxattr = NoAttribute,
+    .fsetxattr = SucceedSetAttribute,
+    .fremovexattr = SucceedRemoveAttribute,
+    .inodeFlags = NoFlags,
+    .flock = SucceedLock,
+    .fallocate = SucceedAllocate,
+    .fdatasync = SucceedSync,
 };
 
 }  // namespace
