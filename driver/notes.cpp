@@ -22,7 +22,7 @@ std::string SubjectOf(IoOperation operation, const SourceName& source, std::stri
     case IoOperation::ReadSource:
     case IoOperation::CloseSource:
       if (source.given.Empty()) return std::string(msg::kNoteStandardInput);
-      return std::string(msg::kNoteFile) + source.onDisk;
+      return std::string(msg::kNoteFile) + std::string(source.onDisk);
     case IoOperation::CreateBase:
     case IoOperation::WriteBase:
     case IoOperation::CloseBase:
@@ -54,7 +54,7 @@ void NoteIgnoredArguments(std::string_view words) {
 void NoteAnswerWithoutLineEnd() { WriteNoteLine({msg::kNotePrefix, msg::kNoteAnswerWithoutLineEnd}); }
 
 void NoteSourceName(const SourceName& source) {
-  if (source.onDisk != source.given.View()) {
+  if (source.onDisk.View() != source.given.View()) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteSourceCut, source.onDisk});
   }
 }

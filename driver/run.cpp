@@ -13,6 +13,7 @@
 #include "driver/usage.h"
 #include "output/closing_checks.h"
 #include "output/compiled_base.h"
+#include "output/output_name.h"
 #include "system/console.h"
 #include "system/file_name.h"
 #include "system/file_placement.h"
@@ -43,7 +44,7 @@ void WriteMessageToConsole(void* context, MessageKind kind, std::uint64_t line,
 // The note after a failure names the run's source and compiled base.
 void NoteIoFailureOfRun(const void* context, IoOperation operation, std::string_view reason) {
   const CompilerRun& run = *static_cast<const CompilerRun*>(context);
-  NoteIoFailure(operation, reason, run.source, run.output.onDisk);
+  NoteIoFailure(operation, reason, run.source, run.baseName);
 }
 
 // The console's messages as the compilation's sink, and the note after an
@@ -54,7 +55,7 @@ void BeginRun(CompilerRun& run) {
   run.source = {};
   run.sourceFile = -1;
   run.locationFile = {};
-  run.output = {};
+  run.baseName = {};
   StartReading(run.reader, kStandardInput, IoOperation::ReadAnswer);
 }
 
@@ -73,16 +74,16 @@ void ReadSourceNameAtPrompt(CompilerRun& run, Text& name) {
 // named "-" is reached as ./-). The name is made once, here.
 void TakeSourceName(CompilerRun& run, int argc, const char* const* argv) {
   std::string_view first = argc > 1 ? argv[1] : "";
-  Text given;
+  Text& given = run.source.given;
   if (first.empty()) {
     ReadSourceNameAtPrompt(run, given);
   } else if (first != "-") {
     given = first;
   }
-  run.source = {given, given.Empty() ? std::string() : FileSystemName(given)};
+  run.source.onDisk.Assign(FileSystemName(given));
   // Located lines name the file as the file system got its name, or
   // standard input as compilers on Linux call it.
-  run.locationFile = given.Empty() ? std::string_view("<stdin>") : std::string_view(run.source.onDisk);
+  run.locationFile = given.Empty() ? std::string_view("<stdin>") : run.source.onDisk.View();
 }
 
 // Opens the source, or reads on from standard input for an empty name,
@@ -94,7 +95,7 @@ void OpenSource(CompilerRun& run) {
     ReadOnAsSource(run.reader, IoOperation::ReadSource);
     IdentifyFile(IoOperation::OpenSource, kStandardInput, run.sourceIdentity);
   } else {
-    run.sourceFile = OpenForReading(IoOperation::OpenSource, run.source.onDisk.c_str(), run.sourceIdentity);
+    run.sourceFile = OpenForReading(IoOperation::OpenSource, std::string(run.source.onDisk).c_str(), run.sourceIdentity);
     StartReading(run.reader, run.sourceFile, IoOperation::ReadSource);
   }
   NoteSourceName(run.source);
@@ -127,16 +128,17 @@ void WarnOfGoalsInNoRuleNow(void* context) {
 // steps, and the compiled base in place under its name. Returns the exit
 // status: 0, or 5 when the base would replace the source.
 int WriteOutput(CompilerRun& run) {
-  run.output = OutputNameFor(run.source.given);
-  NoteOutputName(run.source, run.output);
+  OutputName name = OutputNameFor(run.source.given);
+  run.baseName.Assign(name.onDisk);
+  NoteOutputName(run.source, name);
   WarnIfNoGoals(run.base, run.state);
   // Made whole in memory and given to the file in one write.
   LineBuffer bytes{run.compiledBase};
   FormatCompiledBase(run.base, bytes);
   // The goals in no rule are warned of once the base's file is open: after
   // a failure to open it or the source found under the name, never before.
-  if (!PutFileInPlace(run.output.onDisk, Contents(bytes), run.sourceIdentity, {WarnOfGoalsInNoRuleNow, &run})) {
-    return RefuseOverwritingSource(run.output);
+  if (!PutFileInPlace(name.onDisk, Contents(bytes), run.sourceIdentity, {WarnOfGoalsInNoRuleNow, &run})) {
+    return RefuseOverwritingSource(name);
   }
   return 0;
 }

@@ -7,7 +7,6 @@
 
 #include "base/largest_base.h"
 #include "base/tables.h"
-#include "output/output_name.h"
 #include "system/file_identity.h"
 #include "text/fixed_text.h"
 #include "text/line_reader.h"
@@ -17,14 +16,15 @@
 /// characters) and as the file system gets it. Empty for standard input.
 struct SourceName {
   Text given;
-  std::string onDisk;
+  Text onDisk;
 };
 
 /// Everything one run of kbc holds, from the name of its source to the
 /// bytes of its compiled base: handed whole to each step of the run, and
 /// to the console's sink and the note after an I/O failure as their
 /// context. Far too large for a stack: a program keeps it in static
-/// storage.
+/// storage, initialised at compile time (so its buffers stay untouched
+/// pages until used: it holds texts of fixed capacity, no std::string).
 struct CompilerRun {
   KnowledgeBase base;
   CompileState state;
@@ -40,9 +40,9 @@ struct CompilerRun {
   /// What located lines on standard error name the source by: its name
   /// as the file system got it, or "<stdin>". Empty until it is known.
   std::string_view locationFile;
-  /// The compiled base's name, made once the source has compiled; empty
-  /// before.
-  OutputName output;
+  /// The compiled base's name as the file system gets it, made once the
+  /// source has compiled (OutputNameFor); empty before.
+  Text baseName;
   /// The compiled base's bytes, made whole here and written in one piece.
   char compiledBase[kLargestBase]{};
 };

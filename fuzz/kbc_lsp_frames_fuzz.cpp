@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "lsp/message_stream.h"
-#include "system/io_layer.h"
+#include "system/posix/backend.h"
 
 namespace {
 
