@@ -3,14 +3,15 @@
 // reader, served the whole in pieces of varying size through the I/O
 // layer's backend, must take that frame whole as its last message: no
 // bytes before it can put the stream out of step for good.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "lsp/message_stream.h"
+#include "system/io_layer.h"
 #include "system/posix/backend.h"
 
 namespace {

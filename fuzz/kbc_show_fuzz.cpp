@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NetworkDot(read);
   // And the drawing of one goal, a different one from input to input.
   if (read.statementCount > 0) NetworkDot(read, {.goal = 1 + static_cast<int>(size % read.statementCount)});
-  std::string source = RecoveredSource(read);
+  std::string source = RecoveredSource(PlanRecovery(read));
   CheckLines(source);
   compiled = KnowledgeBase{};
   CompileBack(source, compiled);

@@ -1,12 +1,15 @@
-// Every line has to stay within the 255 characters kbc reads of it, and
-// that decides how long a name may be: a long text leaves little room
-// beside it (a text of 252 characters only one character), and a group
-// line has to list all of its members. One-character names are few (36),
-// so they go only where nothing longer fits.
+// Names chosen within the room of the layout (show/name_layout.h): first
+// the statements declared bare keep their texts as names, then those that
+// have room for one character only get one of the 36, preferably the
+// first letter of their text, then every other statement whose text is a
+// name is declared by it, and the rest get names made up from the words
+// of their texts. Each statement's words are found once, and so are the
+// names each way of naming makes of them.
 #include "show/name_plan.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -15,25 +18,16 @@
 
 namespace {
 
-// kbc reads this much of a source line and skips the rest unread.
-constexpr std::size_t kLongestLine = Text::kCapacity;
-// Only this much of a name tells it from the others.
-constexpr std::size_t kNameKeyLength = NameText::kCapacity;
-
 constexpr std::string_view kOneCharacterNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A name as kbc compares it. (The names written here hold only the
-// characters a name may.)
-std::string KeyOf(std::string_view name) {
-  NameText key;
-  NameKeyOf(name, key);
-  return std::string(key.View());
+const NameRoom& RoomOf(const Recovery& recovery, int number) {
+  return recovery.layout.rooms[static_cast<std::size_t>(number)];
 }
 
 bool IsKeyFree(const Recovery& recovery, std::string_view name) {
-  return recovery.takenKeys.count(KeyOf(name)) == 0;
+  return recovery.takenKeys.count(NameKey(name)) == 0;
 }
 
 void GiveName(Recovery& recovery, int number, std::string_view name, bool bare) {
@@ -41,14 +35,10 @@ void GiveName(Recovery& recovery, int number, std::string_view name, bool bare) 
   plan.name = name;
   plan.bare = bare;
   plan.named = true;
-  recovery.takenKeys.insert(KeyOf(name));
+  recovery.takenKeys.insert(NameKey(name));
 }
 
-// How a statement declared by its text is named elsewhere: the part of
-// the text that counts.
-std::string BareName(const Statement& s) { return std::string(s.text.View().substr(0, kNameKeyLength)); }
-
-void CollectRulesAndGroups(Recovery& recovery) {
+void CollectRulesByConclusion(Recovery& recovery) {
   recovery.concludedBy.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
   for (int r = 1; r <= recovery.rules; ++r) {
     int conclusion = recovery.base->rules[r].conclusion;
@@ -56,95 +46,24 @@ void CollectRulesAndGroups(Recovery& recovery) {
       recovery.concludedBy[static_cast<std::size_t>(conclusion)].push_back(r);
     }
   }
-  recovery.plainGroups.assign(1, {});
-  recovery.numericGroups.assign(1, {});
-  for (int i = 1; i <= recovery.statements; ++i) {
-    int group = recovery.base->statements[i].group;
-    std::vector<std::vector<int>>& series = group > 0 ? recovery.plainGroups : recovery.numericGroups;
-    std::size_t index = static_cast<std::size_t>(std::abs(group));
-    if (index == 0) continue;
-    if (series.size() <= index) series.resize(index + 1);
-    series[index].push_back(i);
-  }
 }
-
-// The longest name a statement may get unless it is declared bare.
-std::size_t NameCap(const NamePlan& plan) { return std::min(plan.declarationCap, plan.groupCap); }
 
 // Declared bare, a statement is named by the part of its text that counts;
 // that has to be free and fit its group line.
 bool FitsBare(const Recovery& recovery, int number) {
   const Statement& s = recovery.base->statements[number];
   const NamePlan& plan = recovery.plans[static_cast<std::size_t>(number)];
-  return !plan.named && CanBeBare(s) && BareName(s).size() <= plan.groupCap && IsKeyFree(recovery, BareName(s));
+  return !plan.named && CanBeBare(s) && BareName(s).size() <= RoomOf(recovery, number).groupCap &&
+         IsKeyFree(recovery, BareName(s));
 }
 
 void DeclareBare(Recovery& recovery, int number) { GiveName(recovery, number, BareName(recovery.base->statements[number]), true); }
 
-// A text too long to stand after ":=" even beside a name of one character
-// (253 characters or more, fewer beside an interval) was declared by
-// itself, as a name: it keeps that name before any other is handed out.
-void DeclareBareWhereNothingElseFits(Recovery& recovery) {
+// The statements that the layout declares bare keep their texts' names.
+void NameBareStatements(Recovery& recovery) {
   for (int i = 1; i <= recovery.statements; ++i) {
-    NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
-    plan.declarationCap = LongestDeclaredName(recovery.base->statements[i]);
-    if (plan.declarationCap == 0 && FitsBare(recovery, i)) DeclareBare(recovery, i);
-    // A base kbc could not have written still gets a name, if too long.
-    if (plan.declarationCap == 0) plan.declarationCap = 1;
+    if (RoomOf(recovery, i).bare) DeclareBare(recovery, i);
   }
-}
-
-// Shares out the room of one group line, (A,B,C), among its members, as
-// evenly as their declarations allow: two characters at least to each
-// where that fits, one where it does not. Room left over then lets a
-// member be declared bare, if its text is a name.
-void LimitNamesInGroupLine(Recovery& recovery, const std::vector<int>& members) {
-  long room = static_cast<long>(kLongestLine) - static_cast<long>(members.size()) - 1;  // the brackets and commas
-  std::vector<int> unnamed;
-  for (int member : members) {
-    const NamePlan& plan = recovery.plans[static_cast<std::size_t>(member)];
-    if (plan.named) {
-      room -= static_cast<long>(plan.name.size());
-    } else {
-      unnamed.push_back(member);
-    }
-  }
-  long shortBy = -room;
-  for (int member : unnamed) shortBy += recovery.plans[static_cast<std::size_t>(member)].declarationCap >= 2 ? 2 : 1;
-  for (int member : unnamed) {
-    NamePlan& plan = recovery.plans[static_cast<std::size_t>(member)];
-    if (shortBy <= 0) break;
-    if (plan.declarationCap < 2) continue;
-    plan.groupCap = 1;
-    --shortBy;
-  }
-
-  // Those with the least room of their own first, so that what they leave
-  // goes to the others.
-  std::stable_sort(unnamed.begin(), unnamed.end(), [&recovery](int a, int b) {
-    return NameCap(recovery.plans[static_cast<std::size_t>(a)]) < NameCap(recovery.plans[static_cast<std::size_t>(b)]);
-  });
-  for (std::size_t k = 0; k < unnamed.size(); ++k) {
-    NamePlan& plan = recovery.plans[static_cast<std::size_t>(unnamed[k])];
-    long share = room / static_cast<long>(unnamed.size() - k);
-    plan.groupCap = static_cast<std::size_t>(std::clamp<long>(share, 1, static_cast<long>(NameCap(plan))));
-    room -= static_cast<long>(plan.groupCap);
-  }
-  std::sort(unnamed.begin(), unnamed.end());
-  for (int member : unnamed) {
-    NamePlan& plan = recovery.plans[static_cast<std::size_t>(member)];
-    const Statement& s = recovery.base->statements[member];
-    if (!CanBeBare(s)) continue;
-    long more = static_cast<long>(BareName(s).size()) - static_cast<long>(plan.groupCap);
-    if (more <= 0 || more > room) continue;
-    plan.groupCap = BareName(s).size();
-    room -= more;
-  }
-}
-
-void LimitNamesByGroupLines(Recovery& recovery) {
-  for (const std::vector<int>& members : recovery.plainGroups) LimitNamesInGroupLine(recovery, members);
-  for (const std::vector<int>& members : recovery.numericGroups) LimitNamesInGroupLine(recovery, members);
 }
 
 // The one-character names that statements declared by a one-character
@@ -152,7 +71,7 @@ void LimitNamesByGroupLines(Recovery& recovery) {
 std::set<std::string> WantedByBareTexts(const Recovery& recovery) {
   std::set<std::string> wanted;
   for (int i = 1; i <= recovery.statements; ++i) {
-    if (recovery.base->statements[i].text.Length() == 1 && FitsBare(recovery, i)) wanted.insert(KeyOf(recovery.base->statements[i].text));
+    if (recovery.base->statements[i].text.Length() == 1 && FitsBare(recovery, i)) wanted.insert(NameKey(recovery.base->statements[i].text));
   }
   return wanted;
 }
@@ -174,16 +93,12 @@ std::string FreeOneCharacterName(const Recovery& recovery, const Statement& s, c
   return {};
 }
 
-// The statements that only a one-character name fits, before any other
-// takes one: declared bare where they can be, else given one of the 36.
+// The statements that the layout gives one of the 36, before any other
+// name is handed out.
 void GiveOneCharacterNames(Recovery& recovery) {
-  for (int i = 1; i <= recovery.statements; ++i) {
-    if (NameCap(recovery.plans[static_cast<std::size_t>(i)]) == 1 && FitsBare(recovery, i)) DeclareBare(recovery, i);
-  }
   std::set<std::string> wanted = WantedByBareTexts(recovery);
   for (int i = 1; i <= recovery.statements; ++i) {
-    const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
-    if (plan.named || NameCap(plan) != 1) continue;
+    if (!RoomOf(recovery, i).oneCharacter) continue;
     std::string name = FreeOneCharacterName(recovery, recovery.base->statements[i], wanted);
     if (!name.empty()) GiveName(recovery, i, name, false);
   }
@@ -198,20 +113,27 @@ void DeclareBareWherePossible(Recovery& recovery) {
 }
 
 // Words that say little of what a statement is about: how a question is
-// put, articles, small words, in the languages of the bases seen.
+// put, articles, small words, in the languages of the bases seen. Sorted,
+// for the look-up of every word of every text.
 constexpr std::string_view kSmallWords[] = {
-    "a",    "an",  "the",   "is",    "are",  "was",  "were", "be",  "been", "has",   "have", "had",
-    "do",   "does", "did",  "of",    "to",   "in",   "on",   "at",  "for",  "by",    "with", "and",
-    "or",   "it",  "there", "you",   "your", "what", "which", "how", "number", "je",  "jsou", "byl",
-    "byla", "bylo", "jaka", "jaky",  "jake", "jak",  "kolik", "co",  "ve",   "v",     "na",   "do",
-    "za",   "se",  "s",     "z",     "k",    "i",    "o",    "u",   "cislo", "ma",   "mate", "jde",
-    "when", "from", "will", "this", "that", "into", "near", "many", "there", "can",  "kdy",  "kde",
+    "a",     "an",   "and",  "are",  "at",   "be",   "been", "by",   "byl",   "byla", "bylo", "can",
+    "cislo", "co",   "did",  "do",   "does", "for",  "from", "had",  "has",   "have", "how",  "i",
+    "in",    "into", "is",   "it",   "jak",  "jaka", "jake", "jaky", "jde",   "je",   "jsou", "k",
+    "kde",   "kdy",  "kolik", "ma",  "many", "mate", "na",   "near", "number", "o",   "of",   "on",
+    "or",    "s",    "se",   "that", "the",  "there", "this", "to",  "u",     "v",    "ve",   "was",
+    "were",  "what", "when", "which", "will", "with", "you",  "your", "z",     "za",
 };
+static_assert(std::is_sorted(std::begin(kSmallWords), std::end(kSmallWords)), "kSmallWords is sorted");
+static_assert(std::adjacent_find(std::begin(kSmallWords), std::end(kSmallWords)) == std::end(kSmallWords),
+              "kSmallWords has each word once");
+
+constexpr std::size_t kLongestSmallWord = 6;  // "number"
 
 bool IsSmallWord(std::string_view word) {
-  std::string lower(word);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return std::find(std::begin(kSmallWords), std::end(kSmallWords), lower) != std::end(kSmallWords);
+  if (word.size() > kLongestSmallWord) return false;
+  char lower[kLongestSmallWord];
+  for (std::size_t k = 0; k < word.size(); ++k) lower[k] = (word[k] >= 'A' && word[k] <= 'Z') ? static_cast<char>(word[k] - 'A' + 'a') : word[k];
+  return std::binary_search(std::begin(kSmallWords), std::end(kSmallWords), std::string_view(lower, word.size()));
 }
 
 // The words of a text that tell what it is about: its runs of letters and
@@ -240,14 +162,18 @@ void AppendWord(std::string& name, std::string_view word, std::size_t length) {
   name += word.substr(1, length - 1);
 }
 
+// The words of one statement's text, found once, and what each way of
+// naming makes of them within the statement's room.
+using Words = std::vector<std::string_view>;
+
 // The first significant words whole, each begun with a capital letter, as
 // many as fit in `length` characters: "Jaka je teplota pacienta?" gives
 // Teplota, "Has symptom number 22 been observed?" Symptom22. The word that
 // does not fit is left out, or with `fill` cut to fill the name up:
 // "Does the engine crank?" gives EngineCran.
-std::string WholeWords(std::string_view text, std::size_t length, bool fill) {
+std::string WholeWords(const Words& words, std::size_t length, bool fill) {
   std::string name;
-  for (std::string_view word : SignificantWords(text)) {
+  for (std::string_view word : words) {
     if (name.size() + word.size() > length) {
       if (name.empty() || fill) AppendWord(name, word, length - name.size());
       break;
@@ -261,8 +187,7 @@ std::string WholeWords(std::string_view text, std::size_t length, bool fill) {
 // word gives its first letter, then every word its second, and so on, so
 // that each word shows its start. "Ma pacient rymu?" gives PaciRymu, and
 // a short name is the initials.
-std::string WordsOfText(std::string_view text, std::size_t length) {
-  std::vector<std::string_view> words = SignificantWords(text);
+std::string WordsRunTogether(const Words& words, std::size_t length) {
   std::vector<std::size_t> taken(words.size(), 0);
   std::size_t total = 0;
   for (bool more = true; more && total < length;) {
@@ -302,37 +227,64 @@ std::string FreeNameOfLength(const Recovery& recovery, std::size_t length) {
 // every word cut shorter.
 constexpr int kWaysOfNaming = 3;
 
-std::string NameFromText(std::string_view text, std::size_t cap, int way) {
-  if (way == 0) return WholeWords(text, cap, false);
-  if (way == 1) return WholeWords(text, cap, true);
-  return WordsOfText(text, cap);
+// What one statement waiting for a made-up name offers: its words, the
+// longest name it may get, and the name each way makes within that.
+struct Candidate {
+  int number = 0;
+  std::size_t cap = 0;
+  Words words;
+  std::array<std::string, kWaysOfNaming> names;
+};
+
+Candidate CandidateFor(const Recovery& recovery, int number) {
+  Candidate candidate;
+  candidate.number = number;
+  candidate.cap = NameCap(RoomOf(recovery, number));
+  candidate.words = SignificantWords(recovery.base->statements[number].text);
+  candidate.names = {WholeWords(candidate.words, candidate.cap, false), WholeWords(candidate.words, candidate.cap, true),
+                     WordsRunTogether(candidate.words, candidate.cap)};
+  return candidate;
 }
 
 // The names that two texts or more would get in each way: texts alike
 // are named alike, so none of them takes such a name.
-using SharedNames = std::set<std::string>[kWaysOfNaming];
+using SharedNames = std::array<std::set<std::string>, kWaysOfNaming>;
 
-// The most readable free name within `cap` characters that no other text
-// shares, else the first words numbered, S and the statement's number,
-// and at last any short free name.
-std::string MadeUpName(const Recovery& recovery, int number, std::size_t cap, const SharedNames& shared) {
-  std::string_view text = recovery.base->statements[number].text;
-  for (int way = 0; way < kWaysOfNaming; ++way) {
-    std::string name = NameFromText(text, cap, way);
-    if (!name.empty() && shared[way].count(KeyOf(name)) == 0 && IsKeyFree(recovery, name)) return name;
-  }
-  for (int k = 2; k < 100 && !WholeWords(text, cap, false).empty(); ++k) {
+// The first words filled up and numbered, 2 to 99, within `cap`
+// characters: the first free one, empty when none is.
+std::string NumberedName(const Recovery& recovery, const Candidate& candidate) {
+  if (candidate.names[0].empty()) return {};
+  std::string stem;  // the words before a suffix of the length it is made for
+  std::size_t stemFor = 0;
+  for (int k = 2; k < 100; ++k) {
     std::string suffix = Decimal(k);
-    if (suffix.size() >= cap) break;
-    std::string name = WholeWords(text, cap - suffix.size(), true) + suffix;
+    if (suffix.size() >= candidate.cap) break;
+    if (stemFor != suffix.size()) {
+      stem = WholeWords(candidate.words, candidate.cap - suffix.size(), true);
+      stemFor = suffix.size();
+    }
+    std::string name = stem + suffix;
     if (IsKeyFree(recovery, name)) return name;
   }
-  std::string numbered = Joined({"S", Decimal(number)});
-  if (numbered.size() <= cap && IsKeyFree(recovery, numbered)) return numbered;
+  return {};
+}
+
+// The most readable free name within the candidate's room that no other
+// text shares, else the first words numbered, S and the statement's
+// number, and at last any short free name.
+std::string MadeUpName(const Recovery& recovery, const Candidate& candidate, const SharedNames& shared) {
+  for (int way = 0; way < kWaysOfNaming; ++way) {
+    const std::string& name = candidate.names[static_cast<std::size_t>(way)];
+    if (!name.empty() && shared[static_cast<std::size_t>(way)].count(NameKey(name)) == 0 && IsKeyFree(recovery, name)) return name;
+  }
+  std::string numbered = NumberedName(recovery, candidate);
+  if (!numbered.empty()) return numbered;
+  numbered = Joined({"S", Decimal(candidate.number)});
+  if (numbered.size() <= candidate.cap && IsKeyFree(recovery, numbered)) return numbered;
   // One character only where nothing longer may stand: those are few.
   // Of two characters there are more (1296) than statements, so one of
   // them is always free.
-  if (cap == 1) {
+  if (candidate.cap == 1) {
     std::string name = FreeNameOfLength(recovery, 1);
     if (!name.empty()) return name;
   }
@@ -340,24 +292,23 @@ std::string MadeUpName(const Recovery& recovery, int number, std::size_t cap, co
 }
 
 void GiveMadeUpNames(Recovery& recovery) {
-  std::vector<int> order;
+  std::vector<Candidate> candidates;
   for (int i = 1; i <= recovery.statements; ++i) {
-    if (!recovery.plans[static_cast<std::size_t>(i)].named) order.push_back(i);
+    if (!recovery.plans[static_cast<std::size_t>(i)].named) candidates.push_back(CandidateFor(recovery, i));
   }
   SharedNames shared;
-  for (int way = 0; way < kWaysOfNaming; ++way) {
+  for (std::size_t way = 0; way < kWaysOfNaming; ++way) {
     std::set<std::string> seen;
-    for (int i : order) {
-      std::string key = KeyOf(NameFromText(recovery.base->statements[i].text, NameCap(recovery.plans[static_cast<std::size_t>(i)]), way));
+    for (const Candidate& candidate : candidates) {
+      std::string key = NameKey(candidate.names[way]);
       if (!seen.insert(key).second) shared[way].insert(key);
     }
   }
   // The least room first, so that a short name is there for it.
-  std::stable_sort(order.begin(), order.end(), [&recovery](int a, int b) {
-    return NameCap(recovery.plans[static_cast<std::size_t>(a)]) < NameCap(recovery.plans[static_cast<std::size_t>(b)]);
-  });
-  for (int i : order) {
-    GiveName(recovery, i, MadeUpName(recovery, i, NameCap(recovery.plans[static_cast<std::size_t>(i)]), shared), false);
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.cap < b.cap; });
+  for (const Candidate& candidate : candidates) {
+    GiveName(recovery, candidate.number, MadeUpName(recovery, candidate, shared), false);
   }
 }
 
@@ -369,32 +320,9 @@ int FindPlannedName(const Recovery& recovery, std::string_view name) {
     if (c != ' ') written += c;
   }
   for (int i = 1; i <= recovery.statements; ++i) {
-    if (KeyOf(recovery.plans[static_cast<std::size_t>(i)].name) == KeyOf(written)) return i;
+    if (NameKey(recovery.plans[static_cast<std::size_t>(i)].name) == NameKey(written)) return i;
   }
   return 0;
-}
-
-std::size_t PackedGroupLineLength(const Recovery& recovery, const std::vector<int>& members) {
-  std::size_t length = members.size() + 1;  // the brackets and the commas
-  for (int member : members) length += recovery.plans[static_cast<std::size_t>(member)].name.size();
-  return length;
-}
-
-PlanFault FirstPlanFault(const Recovery& recovery) {
-  for (int i = 1; i <= recovery.statements; ++i) {
-    const NamePlan& plan = recovery.plans[static_cast<std::size_t>(i)];
-    std::size_t room = LongestDeclaredName(recovery.base->statements[i]);
-    if (plan.bare || plan.name.size() <= room) continue;
-    return {room == 0 ? PlanFaultKind::BareNameTaken : PlanFaultKind::NoShortName, i};
-  }
-  for (const std::vector<std::vector<int>>* series : {&recovery.plainGroups, &recovery.numericGroups}) {
-    for (const std::vector<int>& members : *series) {
-      if (!members.empty() && PackedGroupLineLength(recovery, members) > kLongestLine) {
-        return {PlanFaultKind::GroupLineTooLong, members.back()};
-      }
-    }
-  }
-  return {};
 }
 
 Recovery PlanRecovery(const KnowledgeBase& base) {
@@ -402,10 +330,10 @@ Recovery PlanRecovery(const KnowledgeBase& base) {
   recovery.base = &base;
   recovery.statements = base.statementCount;
   recovery.rules = base.ruleCount;
+  recovery.layout = LayOutNames(base);
   recovery.plans.assign(static_cast<std::size_t>(recovery.statements) + 1, {});
-  CollectRulesAndGroups(recovery);
-  DeclareBareWhereNothingElseFits(recovery);
-  LimitNamesByGroupLines(recovery);
+  CollectRulesByConclusion(recovery);
+  NameBareStatements(recovery);
   GiveOneCharacterNames(recovery);
   DeclareBareWherePossible(recovery);
   GiveMadeUpNames(recovery);

@@ -6,7 +6,7 @@
 
 #include "base/tables.h"
 #include "show/declaration_line.h"
-#include "show/name_plan.h"
+#include "show/name_layout.h"
 #include "show/pieces.h"
 #include "show/show_messages.h"
 
@@ -239,24 +239,24 @@ bool ReadStatementNumbers(Reading& reading) {
 }
 
 // Every statement needs a name of its own that fits its declaration and
-// its group's line; the names a recovered source would give tell whether
-// any source could have had them. A statement's fault is that of its
-// text, a group's that of the numbers of its last member.
+// its group's line; the room the lines leave for names tells whether any
+// source could have had them. A statement's fault is that of its text, a
+// group's that of the numbers of its last member.
 bool ReadNames(Reading& reading, std::uint64_t numbersStart) {
-  PlanFault fault = FirstPlanFault(PlanRecovery(reading.base));
+  NameFault fault = FirstNameFault(reading.base, LayOutNames(reading.base));
   std::uint64_t index = static_cast<std::uint64_t>(fault.statement) - 1;
   switch (fault.kind) {
-    case PlanFaultKind::None:
+    case NameFaultKind::None:
       return true;
-    case PlanFaultKind::BareNameTaken:
+    case NameFaultKind::BareNameTaken:
       reading.problem.line = kFirstTextLine + index;
       reading.problem.expected = show_msg::kBareNameOfItsOwn;
       break;
-    case PlanFaultKind::NoShortName:
+    case NameFaultKind::NoShortName:
       reading.problem.line = kFirstTextLine + index;
       reading.problem.expected = show_msg::kOneCharacterNames;
       break;
-    case PlanFaultKind::GroupLineTooLong:
+    case NameFaultKind::GroupLineTooLong:
       reading.problem.line = numbersStart + index;
       reading.problem.expected = show_msg::kGroupLine;
       break;

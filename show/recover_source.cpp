@@ -14,6 +14,7 @@
 #include "show/recover_source.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -42,27 +43,93 @@ void AppendLine(std::string& source, std::string_view line) {
 
 // --- Comments ------------------------------------------------------------
 
+// The end of the words from `at` (a word's start) on that surely fit in `room` characters
+// of a comment line and stand in `comment` as they will in the line: a
+// run of words, one space apart, that ends before a space or at the end;
+// `at` where there is no such run. (A word longer than a line, which the
+// line cuts, is never in one: a run of one word is kept shorter.)
+std::size_t EndOfFittingRun(std::string_view comment, std::size_t at, std::size_t room) {
+  std::size_t end = at + room;
+  if (end < comment.size()) {
+    end = comment.rfind(' ', end);
+    if (end == std::string_view::npos) return at;
+  } else {
+    end = comment.find_last_not_of(' ') + 1;  // after the last word
+  }
+  if (end <= at || comment[end - 1] == ' ') return at;
+  // Counted without a branch, which the compiler turns into a few vector
+  // instructions: the run is most of a line long.
+  std::uint8_t spaces = 0;  // a run is shorter than a line, so these do not overflow
+  std::uint8_t doubled = 0;
+  for (std::size_t k = at + 1; k < end; ++k) {
+    bool space = comment[k] == ' ';
+    spaces = static_cast<std::uint8_t>(spaces + space);
+    doubled = static_cast<std::uint8_t>(doubled + (space & (comment[k - 1] == ' ')));
+  }
+  if (doubled > 0) return at;
+  return spaces > 0 || end - at <= kCommentWidth - 4 ? end : at;
+}
+
 // A comment, broken at spaces into lines of kCommentWidth at most, a
 // word longer than that within it; the lines after the first are
-// indented.
+// indented. The words are what stands between spaces (a run of spaces
+// parts two words as one does). The comments of the rules quote whole
+// texts and are most of what a recovered source holds, so the words of
+// a line that stand in `comment` as they will in the line, one space
+// apart, are copied as one piece, and a run of words that surely fits is
+// taken in one step.
 void AppendComment(std::string& source, std::string_view comment) {
-  std::string line = "; ";
+  source += "; ";
+  std::size_t lineLength = 2;
   bool lineHasWords = false;
-  while (!comment.empty()) {
-    std::size_t end = std::min({comment.find(' '), comment.size(), kCommentWidth - 4});
-    std::string_view word = comment.substr(0, end);
-    comment.remove_prefix(std::min(end + (end < comment.size() && comment[end] == ' ' ? 1 : 0), comment.size()));
-    if (word.empty()) continue;
-    if (lineHasWords && line.size() + 1 + word.size() > kCommentWidth) {
-      AppendLine(source, line);
-      line = ";   ";
+  std::size_t pieceStart = 0;
+  std::size_t pieceEnd = 0;
+  auto appendPiece = [&]() { source.append(comment.substr(pieceStart, pieceEnd - pieceStart)); };
+  for (std::size_t at = 0; at < comment.size();) {
+    bool continuesPiece = lineHasWords && at == pieceEnd + 1 && comment[pieceEnd] == ' ';
+    std::size_t joint = lineHasWords ? 1 : 0;
+    if (comment[at] != ' ' && (!lineHasWords || continuesPiece) && lineLength + joint < kCommentWidth) {
+      std::size_t end = EndOfFittingRun(comment, at, kCommentWidth - lineLength - joint);
+      if (end > at) {
+        if (!lineHasWords) pieceStart = at;
+        lineLength += joint + (end - at);
+        lineHasWords = true;
+        pieceEnd = end;
+        at = end < comment.size() ? end + 1 : end;
+        continue;
+      }
+    }
+    std::size_t limit = std::min(comment.size(), at + kCommentWidth - 4);
+    std::size_t end = at;
+    while (end < limit && comment[end] != ' ') ++end;
+    std::size_t next = end < comment.size() && comment[end] == ' ' ? end + 1 : end;
+    std::size_t length = end - at;
+    if (length == 0) {
+      at = next;
+      continue;
+    }
+    if (lineHasWords && lineLength + 1 + length > kCommentWidth) {
+      appendPiece();
+      source += kLineEnd;
+      source += ";   ";
+      lineLength = 4;
       lineHasWords = false;
     }
-    if (lineHasWords) line += ' ';
-    line += word;
+    if (!lineHasWords) {
+      pieceStart = at;
+    } else if (at != pieceEnd + 1 || comment[pieceEnd] != ' ') {
+      appendPiece();
+      source += ' ';
+      pieceStart = at;
+    }
+    if (lineHasWords) ++lineLength;
+    pieceEnd = end;
+    lineLength += length;
     lineHasWords = true;
+    at = next;
   }
-  AppendLine(source, line);
+  appendPiece();
+  source += kLineEnd;
 }
 
 // Rule numbers, runs of them shortened: "1-3, 7".
@@ -211,11 +278,11 @@ void AppendGroupSeries(std::string& source, const Recovery& recovery, const std:
 }
 
 void AppendGroups(std::string& source, const Recovery& recovery) {
-  if (recovery.plainGroups.size() <= 1 && recovery.numericGroups.size() <= 1) return;
+  if (recovery.layout.plainGroups.size() <= 1 && recovery.layout.numericGroups.size() <= 1) return;
   AppendLine(source, "");
   AppendComment(source, "Skupiny: kbc je cisluje v poradi radku, vyrok patri do posledni, ktera ho uvadi.");
-  AppendGroupSeries(source, recovery, recovery.plainGroups, 1);
-  AppendGroupSeries(source, recovery, recovery.numericGroups, -1);
+  AppendGroupSeries(source, recovery, recovery.layout.plainGroups, 1);
+  AppendGroupSeries(source, recovery, recovery.layout.numericGroups, -1);
 }
 
 std::string Reference(const Recovery& recovery, StatementRef reference) {
@@ -237,48 +304,76 @@ std::string RuleLine(const Recovery& recovery, const Rule& rule) {
 
 // A statement's text as a comment shows it: in quotes, without the spaces
 // around it, a control character (an LF, say) as a space so that the
-// comment stays one line to the eye.
-std::string QuotedText(const KnowledgeBase& base, StatementRef reference) {
-  int number = StatementNumberOf(reference);
-  std::string quoted = reference < 0 ? "ne \"" : "\"";
-  if (number >= 1 && number <= base.statementCount) {
-    std::string_view text = base.statements[number].text;
+// comment stays one line to the eye. Made once for each statement: the
+// rules quote the same texts over and over.
+std::vector<std::string> QuotableTexts(const KnowledgeBase& base) {
+  std::vector<std::string> texts(static_cast<std::size_t>(base.statementCount) + 1);
+  for (int i = 1; i <= base.statementCount; ++i) {
+    std::string_view text = base.statements[i].text;
     std::size_t first = text.find_first_not_of(' ');
     text = first == std::string_view::npos ? std::string_view{} : text.substr(first, text.find_last_not_of(' ') - first + 1);
-    for (char c : text) quoted += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+    std::string& quotable = texts[static_cast<std::size_t>(i)];
+    quotable = text;
+    std::replace_if(quotable.begin(), quotable.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, ' ');
   }
-  return quoted + "\"";
+  return texts;
+}
+
+void AppendQuotedText(std::string& comment, const std::vector<std::string>& texts, StatementRef reference) {
+  std::size_t number = static_cast<std::size_t>(StatementNumberOf(reference));
+  comment += reference < 0 ? "ne \"" : "\"";
+  if (number >= 1 && number < texts.size()) comment += texts[number];
+  comment += '"';
 }
 
 // The rule in the words of its statements, so that it reads without the
 // names looked up: "pravidlo 4: "context" : "premise" & ... => "conclusion"".
-std::string RuleComment(const KnowledgeBase& base, const Rule& rule, int number) {
+std::string RuleComment(const std::vector<std::string>& texts, const Rule& rule, int number) {
   std::string comment = Joined({"pravidlo ", Decimal(number), ": "});
-  if (rule.context != 0) comment += Joined({QuotedText(base, rule.context), " : "});
+  if (rule.context != 0) {
+    AppendQuotedText(comment, texts, rule.context);
+    comment += " : ";
+  }
   bool first = true;
   for (StatementRef premise : rule.premises) {
     if (premise == 0) continue;
-    comment += Joined({first ? "" : " & ", QuotedText(base, premise)});
+    if (!first) comment += " & ";
+    AppendQuotedText(comment, texts, premise);
     first = false;
   }
-  return Joined({comment, " => ", QuotedText(base, rule.conclusion), " (", Decimal(rule.weight), ")"});
+  comment += " => ";
+  AppendQuotedText(comment, texts, rule.conclusion);
+  Append(comment, {" (", Decimal(rule.weight), ")"});
+  return comment;
 }
 
 void AppendRules(std::string& source, const Recovery& recovery) {
   if (recovery.rules == 0) return;
   AppendLine(source, "");
   AppendComment(source, "Pravidla v poradi jejich cisel: [KONTEXT :] PREDPOKLADY => ZAVER (VAHA).");
+  std::vector<std::string> texts = QuotableTexts(*recovery.base);
   for (int r = 1; r <= recovery.rules; ++r) {
-    AppendComment(source, RuleComment(*recovery.base, recovery.base->rules[r], r));
+    AppendComment(source, RuleComment(texts, recovery.base->rules[r], r));
     AppendLine(source, RuleLine(recovery, recovery.base->rules[r]));
   }
 }
 
+// Room for the whole source, at least as much as it comes to (memory
+// reserved and not written costs nothing): a source grown bit by bit is
+// copied each time it outgrows its memory, and memory new to the process
+// costs a fault for every page it gets.
+std::size_t LongestSource(const Recovery& recovery) {
+  constexpr std::size_t kLongestDeclaration = 3 * kLongestLine;  // its comment, its line
+  constexpr std::size_t kLongestRule = (kMaxPremises + 1) * 2 * kLongestLine;  // its comment quotes five texts
+  return 4096 + static_cast<std::size_t>(recovery.statements) * kLongestDeclaration +
+         static_cast<std::size_t>(recovery.rules) * kLongestRule;
+}
+
 }  // namespace
 
-std::string RecoveredSource(const KnowledgeBase& base) {
-  Recovery recovery = PlanRecovery(base);
+std::string RecoveredSource(const Recovery& recovery) {
   std::string source;
+  source.reserve(LongestSource(recovery));
   AppendHeader(source, recovery);
   AppendWeightRange(source, *recovery.base);
   AppendDeclarations(source, recovery);

@@ -198,7 +198,7 @@ int RunShow(int argc, const char* const* argv) {
     ReportProblem(problem);
     return 1;
   }
-  if (command.show == Show::Source) WriteToConsole(IoOperation::WriteMessage, RecoveredSource(base));
+  if (command.show == Show::Source) WriteToConsole(IoOperation::WriteMessage, RecoveredSource(PlanRecovery(base)));
   if (command.show == Show::Network) {
     Drawing drawing;
     drawing.legend = command.legend;

@@ -169,6 +169,11 @@ std::vector<Declared> Repeated(int count, const Declared& statement) {
   return std::vector<Declared>(static_cast<std::size_t>(count), statement);
 }
 
+std::vector<Declared> Concatenated(std::vector<Declared> first, const std::vector<Declared>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
   const std::string kNames = "text, ktery se do radku vejde jen sam jako jmeno, s prvnimi 10 znaky jinymi nez u jineho vyroku";
   const std::string kShortNames = "nejvyse 36 textu tak dlouhych, ze jim zbude jen jednoznakove jmeno";
@@ -191,8 +196,20 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
       {"38 equal texts of 252 letters", Repeated(38, {std::string(252, 'x')}), 48, kShortNames},
       {"37 equal texts of 252 letters", Repeated(37, {std::string(252, 'x')}), 0, ""},
       {"37 long texts", Repeated(37, longText), 47, kShortNames},
+      {"36 long texts", Repeated(36, longText), 0, ""},
+      {"36 long texts and a one-character text, which gives its name up", Concatenated(Repeated(36, longText), {{"A"}}), 0, ""},
+      {"a text that fits alone beside one that could, with its name, and 35 long texts",
+       Concatenated({{std::string(253, 'a')}, {"A" + std::string(251, 'a')}}, Repeated(35, longText)), 0, ""},
+      {"a text that fits alone beside one that could, with its name, and 36 long texts",
+       Concatenated({{std::string(253, 'a')}, {"A" + std::string(251, 'a')}}, Repeated(36, longText)), 48, kShortNames},
+      // 96 short texts fill their group line to exactly 255 characters: 34
+      // of them have one-character names, 62 two; the 97th is one over.
       {"a group of 97", GroupOfShortTexts({}, 97), 10 + 2 * 97, kGroupLine},
       {"a group of 96", GroupOfShortTexts({}, 96), 0, ""},
+      {"2 long texts and a group of 96", GroupOfShortTexts(Repeated(2, longText), 96), 0, ""},
+      {"3 long texts and a group of 96", GroupOfShortTexts(Repeated(3, longText), 96), 10 + 2 * 99, kGroupLine},
+      {"a group of 96 and 3 long texts", Concatenated(GroupOfShortTexts({}, 96), Repeated(3, longText)), 10 + 99,
+       kShortNames},
       {"a group of 24 texts that are their names", LetterTexts(24, 253, true), 10 + 2 * 24, kGroupLine},
       {"a group of 23 texts that are their names", LetterTexts(23, 253, true), 0, ""},
       {"36 long texts and a group of 85", GroupOfShortTexts(Repeated(36, longText), 85), 10 + 2 * 121, kGroupLine},
@@ -211,7 +228,7 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
     if (c.reported == 0) {
       // A good one is what kbc makes of the source recovered from it.
       TempDir dir;
-      WriteFile(dir / "kb.txt", RecoveredSource(*base));
+      WriteFile(dir / "kb.txt", RecoveredSource(PlanRecovery(*base)));
       KbcRun run = RunKbc({{"kb.txt"}, "", dir.Path()});
       EXPECT_EQ(ReadFile(dir / "kb.bz"), StatementsBase(c.statements)) << run.output;
       continue;

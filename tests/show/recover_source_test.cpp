@@ -82,7 +82,7 @@ RoundTrip RoundTripOf(std::string_view source) {
   trip.base = FormattedBase(sandbox.base);
   trip.goals.assign(static_cast<std::size_t>(sandbox.base.statementCount) + 1, false);
   for (int i = 1; i <= sandbox.base.statementCount; ++i) trip.goals[static_cast<std::size_t>(i)] = sandbox.base.statements[i].isGoal;
-  trip.recovered = RecoveredSource(sandbox.base);
+  trip.recovered = RecoveredSource(PlanRecovery(sandbox.base));
   trip.recompiled = CompileLines(sandbox, trip.recovered);
   if (trip.recompiled) trip.again = FormattedBase(sandbox.base);
   trip.console = sandbox.Console();
@@ -289,8 +289,8 @@ TEST(RecoveredSource, NamesStatementsByTheFirstWordsOfTheirTexts) {
 TEST(RecoveredSource, IsTheSameEachTime) {
   CompilerSandbox sandbox;
   ASSERT_TRUE(CompileLines(sandbox, ReadFile(KBC_EXAMPLES "/diagnosis.kb")));
-  std::string first = RecoveredSource(sandbox.base);
-  EXPECT_EQ(RecoveredSource(sandbox.base), first);
+  std::string first = RecoveredSource(PlanRecovery(sandbox.base));
+  EXPECT_EQ(RecoveredSource(PlanRecovery(sandbox.base)), first);
 }
 
 TEST(RecoveredSource, SaysWhatTheBaseDoesNotShow) {
@@ -312,6 +312,37 @@ TEST(RecoveredSource, SaysWhatTheBaseDoesNotShow) {
   };
   for (const auto& c : comments) {
     SCOPED_TRACE(c.id);
+    EXPECT_NE(trip.recovered.find(c.expected), std::string::npos) << trip.recovered;
+  }
+}
+
+TEST(RecoveredSource, BreaksTheCommentOfARuleAtSpaces) {
+  // Lines of 100 characters at most, broken at a space; a run of spaces
+  // parts words as one space does; a word longer than a line is cut.
+  const std::string x(120, 'x');
+  const std::string y(97, 'y');
+  std::string abcd = "abcd";
+  for (int k = 1; k < 17; ++k) abcd += " abcd";
+  const struct {
+    const char* id;
+    std::string source;
+    std::string expected;
+  } cases[] = {
+      {"runs of spaces", "<-5,5>\r\nA:=Ma  pacient   horecku ?\r\nB:=Jaka je teplota\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1: \"Ma pacient horecku ?\" & \"Jaka je teplota\" => \"Zaver\" (1)\r\n"},
+      {"words longer than a line", "<-5,5>\r\nA:=" + x + " konec\r\nB:=" + y + "\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1:\r\n;   \"" + x.substr(0, 95) + "\r\n;   " + x.substr(95) + " konec\" &\r\n;   \"" + y.substr(0, 95) +
+           "\r\n;   " + y.substr(95) + "\" => \"Zaver\" (1)\r\n"},
+      {"a run of spaces where the line breaks",
+       "<-5,5>\r\nA:=" + std::string(84, 'w') + "  " + std::string(20, 'z') + "\r\nB:=b\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1: \"" + std::string(84, 'w') + "\r\n;   " + std::string(20, 'z') + "\" & \"b\" => \"Zaver\" (1)\r\n"},
+      {"a line filled to its end", "<-5,5>\r\nA:=" + abcd + "\r\nB:=b\r\nC:=Zaver\r\nA & B => C (1)\r\n",
+       "; pravidlo 1: \"" + abcd + "\"\r\n;   & \"b\" => \"Zaver\" (1)\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    RoundTrip trip = RoundTripOf(c.source);
+    ASSERT_TRUE(trip.recompiled) << trip.console;
     EXPECT_NE(trip.recovered.find(c.expected), std::string::npos) << trip.recovered;
   }
 }
@@ -358,7 +389,7 @@ TEST(RecoveredSource, ReadsNothingOutsideTheTables) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
     c.fill(sandbox.base);
-    std::string recovered = RecoveredSource(sandbox.base);
+    std::string recovered = RecoveredSource(PlanRecovery(sandbox.base));
     EXPECT_TRUE(recovered.ends_with("\r\n"));
   }
 }

@@ -3,7 +3,7 @@
 compares what they do.
 
     differential.py OLD_BUILD NEW_BUILD [COUNT] [SEED] [--keep DIR] [--jobs N]
-                    [--first-line-cr] [--no-stderr]
+                    [--first-line-cr] [--no-stderr] [--bases]
     differential.py --source SEED INDEX     writes source INDEX of SEED to
                                             standard output
 
@@ -21,6 +21,14 @@ any other file left in the directory. Where a base was written, each
 kbc-show reads it in each of its modes (the recovered source, --check and
 --dot) and the two must agree on standard output, standard error and the
 exit status; so must their --check of the base with one byte changed.
+
+With --bases the inputs are compiled bases written directly by
+random_bases.py, near the limits of the room their names have (long
+texts, one-character texts, large groups), most of them good and many
+refused: each kbc-show reads each in each mode, and a copy with one byte
+changed with --check, and the two must agree; a base the new kbc-show
+takes must also come back byte for byte when the new kbc compiles the
+source the new kbc-show recovers from it.
 
 With --first-line-cr every source's first line end is a CR (a source
 whose first CR or LF is an LF gets an empty CR LF line before it): the
@@ -45,6 +53,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import random_bases  # noqa: E402
 import random_sources  # noqa: E402
 
 CRLF = b"\r\n"
@@ -137,7 +146,31 @@ def damaged(base, index):
     return base[:at] + bytes([(base[at] + 1 + index % 200) % 256]) + base[at + 1:]
 
 
+def compile_back(build, source):
+    """The base that `build`'s kbc compiles from `source`, or None."""
+    return run_kbc(build, source, False).base
+
+
+def check_base(old, new, seed, index, options):
+    base = random_bases.generate(seed, index)
+    with_stderr = not options.no_stderr
+    found = []
+    for shown, mode in [(base, mode) for mode in SHOW_MODES] + [(damaged(base, index), ["--check"])]:
+        shown_old = run_show(old, shown, mode, with_stderr)
+        shown_new = run_show(new, shown, mode, with_stderr)
+        route = "kbc-show %s" % " ".join(mode or ["(source)"])
+        if shown is not base:
+            route += " of a damaged base"
+        if shown_old != shown_new:
+            found.append((route, describe(shown_old, shown_new)))
+        if shown is base and not mode and shown_new.status == 0 and compile_back(new, shown_new.stdout) != base:
+            found.append(("the source the new kbc-show recovers", ["compiles to another base"]))
+    return base, found
+
+
 def check(old, new, seed, index, options):
+    if options.bases:
+        return check_base(old, new, seed, index, options)
     source = random_sources.generate(seed, index, options.first_line_cr)
     with_stderr = not options.no_stderr
     found = []
@@ -190,18 +223,23 @@ def main(argv):
     parser.add_argument("--first-line-cr", action="store_true",
                         help="make every source's first line end a CR")
     parser.add_argument("--no-stderr", action="store_true", help="leave standard error out of the comparison")
+    parser.add_argument("--bases", action="store_true",
+                        help="compare kbc-show on bases near the limits of their names' room instead")
     parser.add_argument("--source", nargs=2, metavar=("SEED", "INDEX"),
-                        help="write source INDEX of SEED to standard output and stop")
+                        help="write source INDEX of SEED (with --bases: base INDEX) to standard output and stop")
     args = parser.parse_args(argv)
 
     if args.source:
-        sys.stdout.buffer.write(random_sources.generate(args.source[0], int(args.source[1]), args.first_line_cr))
+        seed, index = args.source[0], int(args.source[1])
+        sys.stdout.buffer.write(random_bases.generate(seed, index) if args.bases
+                                else random_sources.generate(seed, index, args.first_line_cr))
         return 0
     if args.new is None:
         parser.error("OLD_BUILD and NEW_BUILD are needed")
     old, new = build_at(args.old), build_at(args.new)
 
     keep = args.keep
+    inputs = "bases" if args.bases else "sources"
     same = different = 0
     with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
         results = pool.map(lambda i: check(old, new, args.seed, i, args), range(args.count))
@@ -214,14 +252,14 @@ def main(argv):
                 keep = tempfile.mkdtemp(prefix="kbc-differential-")
                 print("differing sources are kept in %s" % keep)
             os.makedirs(keep, exist_ok=True)
-            kept = os.path.join(keep, "source-%d.kb" % index)
+            kept = os.path.join(keep, ("base-%d.bz" if args.bases else "source-%d.kb") % index)
             with open(kept, "wb") as f:
                 f.write(source)
             for route, lines in found:
-                print("source %d (seed %s, %s), kept as %s:" % (index, args.seed, route, kept))
+                print("%s %d (seed %s, %s), kept as %s:" % (inputs[:-1], index, args.seed, route, kept))
                 for line in lines:
                     print("  " + line)
-    print("%d sources: %d same, %d different" % (same + different, same, different))
+    print("%d %s: %d same, %d different" % (same + different, inputs, same, different))
     return 1 if different else 0
 
 

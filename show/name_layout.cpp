@@ -1,0 +1,176 @@
+// Every line has to stay within the 255 characters kbc reads of it, and
+// that decides how long a name may be: a long text leaves little room
+// beside it (a text of 252 characters only one character), and a group
+// line has to list all of its members. One-character names are few (36),
+// so they go only where nothing longer fits. All of that is settled here
+// from the texts, the intervals and the groups; which name a statement
+// then gets within its room is the recovery's choice (show/name_plan.cpp)
+// and cannot change whether a base is possible.
+#include "show/name_layout.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "show/declaration_line.h"
+
+namespace {
+
+// kbc reads this much of a source line and skips the rest unread.
+constexpr std::size_t kLongestLine = Text::kCapacity;
+
+constexpr std::string_view kOneCharacterNames = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+NameRoom& RoomOf(NameLayout& layout, int number) { return layout.rooms[static_cast<std::size_t>(number)]; }
+
+void CollectGroups(const KnowledgeBase& base, NameLayout& layout) {
+  layout.plainGroups.assign(1, {});
+  layout.numericGroups.assign(1, {});
+  for (int i = 1; i <= base.statementCount; ++i) {
+    int group = base.statements[i].group;
+    std::vector<std::vector<int>>& series = group > 0 ? layout.plainGroups : layout.numericGroups;
+    std::size_t index = static_cast<std::size_t>(std::abs(group));
+    if (index == 0) continue;
+    if (series.size() <= index) series.resize(index + 1);
+    series[index].push_back(i);
+  }
+}
+
+// Declared bare, a statement is named by the part of its text that counts;
+// that has to be free and fit its group line.
+bool FitsBare(const KnowledgeBase& base, const NameLayout& layout, int number) {
+  const Statement& s = base.statements[number];
+  const NameRoom& room = layout.rooms[static_cast<std::size_t>(number)];
+  return !room.bare && CanBeBare(s) && BareName(s).size() <= room.groupCap && layout.bareKeys.count(NameKey(BareName(s))) == 0;
+}
+
+void DeclareBare(const KnowledgeBase& base, NameLayout& layout, int number) {
+  RoomOf(layout, number).bare = true;
+  layout.bareKeys.insert(NameKey(BareName(base.statements[number])));
+}
+
+// A text too long to stand after ":=" even beside a name of one character
+// (253 characters or more, fewer beside an interval) was declared by
+// itself, as a name: it keeps that name before any other is handed out.
+void DeclareBareWhereNothingElseFits(const KnowledgeBase& base, NameLayout& layout) {
+  for (int i = 1; i <= base.statementCount; ++i) {
+    NameRoom& room = RoomOf(layout, i);
+    room.declarationCap = LongestDeclaredName(base.statements[i]);
+    if (room.declarationCap == 0 && FitsBare(base, layout, i)) DeclareBare(base, layout, i);
+    // A base kbc could not have written still gets a name, if too long.
+    if (room.declarationCap == 0) room.declarationCap = 1;
+  }
+}
+
+// Shares out the room of one group line, (A,B,C), among its members, as
+// evenly as their declarations allow: two characters at least to each
+// where that fits, one where it does not. Room left over then lets a
+// member be declared bare, if its text is a name.
+void ShareGroupLine(const KnowledgeBase& base, NameLayout& layout, const std::vector<int>& members) {
+  long room = static_cast<long>(kLongestLine) - static_cast<long>(members.size()) - 1;  // the brackets and commas
+  std::vector<int> unnamed;
+  for (int member : members) {
+    if (RoomOf(layout, member).bare) {
+      room -= static_cast<long>(BareName(base.statements[member]).size());
+    } else {
+      unnamed.push_back(member);
+    }
+  }
+  long shortBy = -room;
+  for (int member : unnamed) shortBy += RoomOf(layout, member).declarationCap >= 2 ? 2 : 1;
+  for (int member : unnamed) {
+    NameRoom& name = RoomOf(layout, member);
+    if (shortBy <= 0) break;
+    if (name.declarationCap < 2) continue;
+    name.groupCap = 1;
+    --shortBy;
+  }
+
+  // Those with the least room of their own first, so that what they leave
+  // goes to the others.
+  std::stable_sort(unnamed.begin(), unnamed.end(),
+                   [&layout](int a, int b) { return NameCap(RoomOf(layout, a)) < NameCap(RoomOf(layout, b)); });
+  for (std::size_t k = 0; k < unnamed.size(); ++k) {
+    NameRoom& name = RoomOf(layout, unnamed[k]);
+    long share = room / static_cast<long>(unnamed.size() - k);
+    name.groupCap = static_cast<std::size_t>(std::clamp<long>(share, 1, static_cast<long>(NameCap(name))));
+    room -= static_cast<long>(name.groupCap);
+  }
+  std::sort(unnamed.begin(), unnamed.end());
+  for (int member : unnamed) {
+    NameRoom& name = RoomOf(layout, member);
+    const Statement& s = base.statements[member];
+    if (!CanBeBare(s)) continue;
+    long more = static_cast<long>(BareName(s).size()) - static_cast<long>(name.groupCap);
+    if (more <= 0 || more > room) continue;
+    name.groupCap = BareName(s).size();
+    room -= more;
+  }
+}
+
+void ShareGroupLines(const KnowledgeBase& base, NameLayout& layout) {
+  for (const std::vector<int>& members : layout.plainGroups) ShareGroupLine(base, layout, members);
+  for (const std::vector<int>& members : layout.numericGroups) ShareGroupLine(base, layout, members);
+}
+
+// The statements that only a one-character name fits, before any other
+// takes one: declared bare where they can be, else given one of the 36
+// in order, as long as any is left.
+void GiveOneCharacterRoom(const KnowledgeBase& base, NameLayout& layout) {
+  for (int i = 1; i <= base.statementCount; ++i) {
+    if (NameCap(RoomOf(layout, i)) == 1 && FitsBare(base, layout, i)) DeclareBare(base, layout, i);
+  }
+  long left = std::count_if(kOneCharacterNames.begin(), kOneCharacterNames.end(),
+                            [&layout](char c) { return layout.bareKeys.count(std::string(1, c)) == 0; });
+  for (int i = 1; i <= base.statementCount && left > 0; ++i) {
+    NameRoom& room = RoomOf(layout, i);
+    if (room.bare || NameCap(room) != 1) continue;
+    room.oneCharacter = true;
+    --left;
+  }
+}
+
+// The length of a name within its room at the most: a name of one
+// character where there is room for no more takes two when none of the
+// 36 is left for it.
+std::size_t LongestNameInRoom(const KnowledgeBase& base, const NameRoom& room, int number) {
+  if (room.bare) return BareName(base.statements[number]).size();
+  if (room.oneCharacter) return 1;
+  return std::max<std::size_t>(NameCap(room), 2);
+}
+
+}  // namespace
+
+std::string NameKey(std::string_view name) {
+  NameText key;
+  NameKeyOf(name, key);
+  return std::string(key.View());
+}
+
+std::string_view BareName(const Statement& s) { return s.text.View().substr(0, NameText::kCapacity); }
+
+NameLayout LayOutNames(const KnowledgeBase& base) {
+  NameLayout layout;
+  layout.rooms.assign(static_cast<std::size_t>(base.statementCount) + 1, {});
+  CollectGroups(base, layout);
+  DeclareBareWhereNothingElseFits(base, layout);
+  ShareGroupLines(base, layout);
+  GiveOneCharacterRoom(base, layout);
+  return layout;
+}
+
+NameFault FirstNameFault(const KnowledgeBase& base, const NameLayout& layout) {
+  for (int i = 1; i <= base.statementCount; ++i) {
+    const NameRoom& room = layout.rooms[static_cast<std::size_t>(i)];
+    std::size_t fits = LongestDeclaredName(base.statements[i]);
+    if (room.bare || LongestNameInRoom(base, room, i) <= fits) continue;
+    return {fits == 0 ? NameFaultKind::BareNameTaken : NameFaultKind::NoShortName, i};
+  }
+  for (const std::vector<std::vector<int>>* series : {&layout.plainGroups, &layout.numericGroups}) {
+    for (const std::vector<int>& members : *series) {
+      std::size_t length = members.size() + 1;  // the brackets and the commas
+      for (int member : members) length += LongestNameInRoom(base, layout.rooms[static_cast<std::size_t>(member)], member);
+      if (!members.empty() && length > kLongestLine) return {NameFaultKind::GroupLineTooLong, members.back()};
+    }
+  }
+  return {};
+}
