@@ -33,7 +33,6 @@ struct CompileState {
   std::uint16_t lastRule[kMaxStatements + 1]{};
   NameIndex names;
   Declaration declarations[kMaxStatements + 1];  // beside each statement's slot
-  Text sourceName;
   Text currentLine;                   // the line being compiled, as read
   std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
   /// Where an editor shows the line being compiled, which lone CRs or LFs

@@ -1,9 +1,10 @@
 // Every message, warning and note of the compilation, in one place, so
 // that they can be proofread together and tests can name them. The texts
 // are part of the product: they must stay exactly as they are. (The usage
-// of --help is in driver/usage.cpp, the Runtime error line of a file or
-// console failure in system/io_layer.cpp, kbc-show's texts in
-// show/show_messages.h.)
+// of --help is in driver/usage.cpp; the Runtime error line of a file or
+// console failure, and what each operation's failure note says failed,
+// in the operations' table in system/posix/io_layer.cpp; kbc-show's texts
+// in show/show_messages.h.)
 #pragma once
 
 #include <string_view>
@@ -74,22 +75,5 @@ inline constexpr std::string_view kNoteAnswerWithoutLineEnd =
 inline constexpr std::string_view kNoteClashPrefix = "Zde byl deklarovan vyrok ";
 inline constexpr std::string_view kNoteClashShared = "; jmena se shoduji v prvnich 10 znacich: ";
 inline constexpr std::string_view kNoteClosestName = "Zde byl deklarovan podobny vyrok ";
-
-// What failed, after the file it concerns, in the note after a Runtime
-// error line; one for each operation of the I/O layer.
-inline constexpr std::string_view kNoteOpenSourceFailed = ": otevreni zdroje selhalo: ";
-inline constexpr std::string_view kNoteReadSourceFailed = ": cteni zdroje selhalo: ";
-inline constexpr std::string_view kNoteCloseSourceFailed = ": zavreni zdroje selhalo: ";
-inline constexpr std::string_view kNoteWritePromptFailed = ": zapis vyzvy selhal: ";
-inline constexpr std::string_view kNoteReadAnswerFailed = ": cteni odpovedi selhalo: ";
-inline constexpr std::string_view kNoteCreateBaseFailed = ": vytvoreni prelozene baze selhalo: ";
-inline constexpr std::string_view kNoteWriteBaseFailed = ": zapis prelozene baze selhal: ";
-inline constexpr std::string_view kNoteCloseBaseFailed = ": zavreni prelozene baze selhalo: ";
-inline constexpr std::string_view kNoteRenameBaseFailed = ": ulozeni prelozene baze pod jejim jmenem selhalo: ";
-inline constexpr std::string_view kNoteWriteMessageFailed = ": zapis zpravy selhal: ";
-inline constexpr std::string_view kNoteCopyAttributesFailed = ": prevzeti atributu starsi baze selhalo: ";
-inline constexpr std::string_view kNoteLockBaseFailed = ": zamceni prelozene baze selhalo: ";
-inline constexpr std::string_view kNoteFlushBaseFailed = ": ulozeni prelozene baze na disk selhalo: ";
-inline constexpr std::string_view kNoteReserveStandardFailed = ": zajisteni standardnich deskriptoru selhalo: ";
 
 }  // namespace msg

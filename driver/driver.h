@@ -1,11 +1,10 @@
-// The compilation driver: one run of the compiler from the command line
-// to the exit status, and the steps of it that others reuse.
+// The compilation driver's steps that others reuse: the kind of a line,
+// and compiling a line or a whole source. (One run of kbc, from the
+// command line to the exit status, is driver/run.h.)
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/compile_state.h"
 #include "base/knowledge_base.h"
@@ -29,15 +28,3 @@ void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line
 /// state.lineNumber then name it). Lines are counted on from
 /// state.lineNumber, 0 in a fresh state.
 void CompileSource(KnowledgeBase& base, CompileState& state, LineReader& reader);
-
-/// The arguments after the first, which are not compiled, side by side
-/// with a space between, as far as a note shows them (empty ones left
-/// out): "" when there are none. The first argument, whole, names the
-/// source.
-std::string IgnoredArguments(int argc, const char* const* argv);
-
-/// Runs one compilation of the source the command line names into `base`
-/// and `state`, which must be fresh, and returns its exit status (0, 1, or
-/// 5 for a refused output). A file or console failure ends the process
-/// instead.
-int RunCompiler(KnowledgeBase& base, CompileState& state, int argc, const char* const* argv);

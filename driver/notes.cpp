@@ -4,7 +4,6 @@
 
 #include "base/messages.h"
 #include "system/console.h"
-#include "system/file_name.h"
 
 namespace {
 
@@ -16,24 +15,14 @@ bool FileNameStartsWithDot(std::string_view name) {
   return name.substr(fileName).starts_with('.');
 }
 
-// What each operation of the I/O layer is said to be, in their order.
-constexpr std::string_view kFailedOperations[] = {
-    msg::kNoteOpenSourceFailed,  msg::kNoteReadSourceFailed,  msg::kNoteCloseSourceFailed,
-    msg::kNoteWritePromptFailed, msg::kNoteReadAnswerFailed,  msg::kNoteCreateBaseFailed,
-    msg::kNoteWriteBaseFailed,   msg::kNoteCloseBaseFailed,   msg::kNoteRenameBaseFailed,
-    msg::kNoteWriteMessageFailed, msg::kNoteCopyAttributesFailed, msg::kNoteLockBaseFailed,
-    msg::kNoteFlushBaseFailed,   msg::kNoteReserveStandardFailed,
-};
-static_assert(std::size(kFailedOperations) == static_cast<std::size_t>(IoOperation::ReserveStandard) + 1);
-
 // The file an operation works on, as the note names it.
-std::string SubjectOf(IoOperation operation, std::string_view sourceName, std::string_view baseName) {
+std::string SubjectOf(IoOperation operation, const SourceName& source, std::string_view baseName) {
   switch (operation) {
     case IoOperation::OpenSource:
     case IoOperation::ReadSource:
     case IoOperation::CloseSource:
-      if (sourceName.empty()) return std::string(msg::kNoteStandardInput);
-      return std::string(msg::kNoteFile) + FileSystemName(sourceName);
+      if (source.given.Empty()) return std::string(msg::kNoteStandardInput);
+      return std::string(msg::kNoteFile) + std::string(source.onDisk);
     case IoOperation::CreateBase:
     case IoOperation::WriteBase:
     case IoOperation::CloseBase:
@@ -48,6 +37,10 @@ std::string SubjectOf(IoOperation operation, std::string_view sourceName, std::s
     case IoOperation::WriteMessage:
     case IoOperation::ReserveStandard:
       break;
+    case IoOperation::OpenShownBase:
+    case IoOperation::ReadShownBase:
+    case IoOperation::CloseShownBase:
+      break;  // kbc-show's own, which kbc never does
   }
   return std::string(msg::kNoteStandardOutput);
 }
@@ -60,26 +53,26 @@ void NoteIgnoredArguments(std::string_view words) {
 
 void NoteAnswerWithoutLineEnd() { WriteNoteLine({msg::kNotePrefix, msg::kNoteAnswerWithoutLineEnd}); }
 
-void NoteSourceName(std::string_view sourceName) {
-  std::string read = FileSystemName(sourceName);
-  if (read != sourceName) WriteNoteLine({msg::kNotePrefix, msg::kNoteSourceCut, read});
+void NoteSourceName(const SourceName& source) {
+  if (source.onDisk.View() != source.given.View()) {
+    WriteNoteLine({msg::kNotePrefix, msg::kNoteSourceCut, source.onDisk});
+  }
 }
 
-void NoteOutputName(std::string_view sourceName, const OutputName& name) {
+void NoteOutputName(const SourceName& source, const OutputName& name) {
   // Standard input has no name of its own: its base is always ".bz".
-  if (sourceName.empty()) {
+  if (source.given.Empty()) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteStandardInputBase, name.onDisk});
     return;
   }
-  if (FileNameStartsWithDot(sourceName)) {
+  if (FileNameStartsWithDot(source.given)) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteFileNameStartsWithDot, name.onDisk});
   } else if (name.onDisk != name.full) {
     WriteNoteLine({msg::kNotePrefix, msg::kNoteOutputCut, name.onDisk});
   }
 }
 
-void NoteIoFailure(IoOperation operation, std::string_view reason, std::string_view sourceName,
+void NoteIoFailure(IoOperation operation, std::string_view reason, const SourceName& source,
                    std::string_view baseName) {
-  WriteNoteLine({msg::kNotePrefix, SubjectOf(operation, sourceName, baseName),
-                 kFailedOperations[static_cast<std::size_t>(operation)], reason});
+  WriteNoteLine({msg::kNotePrefix, SubjectOf(operation, source, baseName), InfoFor(operation).failureNote, reason});
 }

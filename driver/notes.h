@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/run.h"
 #include "output/output_name.h"
 #include "system/io_layer.h"
 
@@ -21,16 +22,16 @@ void NoteIgnoredArguments(std::string_view words);
 void NoteAnswerWithoutLineEnd();
 
 /// The source's name was cut to 79 characters: names the file read.
-void NoteSourceName(std::string_view sourceName);
+void NoteSourceName(const SourceName& source);
 
 /// The compiled base's name is not the source's own name with ".bz"
 /// beside it: the source is standard input, the file name starts with
 /// '.', or the cut to 79 characters changed it. Names the file written.
-void NoteOutputName(std::string_view sourceName, const OutputName& name);
+void NoteOutputName(const SourceName& source, const OutputName& name);
 
 /// After the Runtime error line: the file that `operation` concerns (the
-/// source `sourceName`, or its compiled base `baseName` as the file system
-/// got it; standard input or output where there is no file), what failed
-/// and the system's `reason`.
-void NoteIoFailure(IoOperation operation, std::string_view reason, std::string_view sourceName,
+/// source, or its compiled base `baseName`, as the file system got them;
+/// standard input or output where there is no file), what failed (the
+/// operation's own failure note) and the system's `reason`.
+void NoteIoFailure(IoOperation operation, std::string_view reason, const SourceName& source,
                    std::string_view baseName);

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "driver/run.h"
 #include "system/posix/backend.h"
 
 namespace {
@@ -103,10 +103,29 @@ int SucceedAllocate(IoOperation, int, int, off_t, off_t) { return 0; }
 int SucceedSync(IoOperation, int) { return 0; }
 
 const IoBackend kMemoryBackend = {
-    MemoryOpen,    MemoryRead,    MemoryWrite,     MemoryClose,  MemoryFstat,  MemoryFstatat, Succeed,
-    SucceedRename, SucceedUnlink, SucceedTruncate, SucceedChown, SucceedChmod, SucceedPoll,   MemoryIsatty,
-    MemoryStatx,   NoAttributes,  NoAttribute,     SucceedSetAttribute, SucceedRemoveAttribute, NoFlags,
-    SucceedLock,   SucceedAllocate, SucceedSync,
+    .openat = MemoryOpen,
+    .read = MemoryRead,
+    .write = MemoryWrite,
+    .close = MemoryClose,
+    .fstat = MemoryFstat,
+    .fstatat = MemoryFstatat,
+    .linkat = Succeed,
+    .renameat = SucceedRename,
+    .unlinkat = SucceedUnlink,
+    .ftruncate = SucceedTruncate,
+    .fchown = SucceedChown,
+    .fchmod = SucceedChmod,
+    .poll = SucceedPoll,
+    .isatty = MemoryIsatty,
+    .statx = MemoryStatx,
+    .flistxattr = NoAttributes,
+    .fgetxattr = NoAttribute,
+    .fsetxattr = SucceedSetAttribute,
+    .fremovexattr = SucceedRemoveAttribute,
+    .inodeFlags = NoFlags,
+    .flock = SucceedLock,
+    .fallocate = SucceedAllocate,
+    .fdatasync = SucceedSync,
 };
 
 }  // namespace
@@ -116,10 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sourceBytes = data;
   sourceSize = size;
   const char* argv[] = {"kbc", "kb.txt", nullptr};
-  static KnowledgeBase base;
-  static CompileState state;
-  base = KnowledgeBase{};
-  state = CompileState{};
-  RunCompiler(base, state, 2, argv);
+  // One record for every input, its base and state made fresh each time
+  // (the run sets the rest itself).
+  static CompilerRun run;
+  run.base = KnowledgeBase{};
+  run.state = CompileState{};
+  RunCompiler(run, 2, argv);
   return 0;
 }

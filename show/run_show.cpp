@@ -111,27 +111,22 @@ int RefuseCommand(const Command& command) {
   return kUsageStatus;
 }
 
-// The base's name as the command line gives it, for the note after a
-// failure: empty or "-" for standard input.
-std::string_view shownBaseName;
-
 // After the Runtime error line, as kbc does: the file, what failed, and
 // the system's reason. kbc-show reads the base and writes standard output.
-void NoteIoFailureOfShow(IoOperation operation, std::string_view reason) {
+// The context is the base's name as the command line gives it: empty or
+// "-" for standard input.
+void NoteIoFailureOfShow(const void* context, IoOperation operation, std::string_view reason) {
+  std::string_view shownBaseName = *static_cast<const std::string_view*>(context);
   std::string subject(show_msg::kNoteStandardInput);
   if (!shownBaseName.empty() && shownBaseName != "-") subject = std::string(show_msg::kNoteFile) + FileSystemName(shownBaseName);
-  std::string_view failed;
+  std::string_view failed = InfoFor(operation).failureNote;
   switch (operation) {
-    case IoOperation::OpenSource:
-      failed = show_msg::kNoteOpenBaseFailed;
-      break;
-    case IoOperation::ReadSource:
-      failed = show_msg::kNoteReadBaseFailed;
-      break;
-    case IoOperation::CloseSource:
-      failed = show_msg::kNoteCloseBaseFailed;
+    case IoOperation::OpenShownBase:
+    case IoOperation::ReadShownBase:
+    case IoOperation::CloseShownBase:
       break;
     default:
+      // Writing standard output, in kbc-show's words.
       subject = show_msg::kNoteStandardOutput;
       failed = show_msg::kNoteWriteOutputFailed;
       break;
@@ -152,15 +147,15 @@ std::string_view ReadBaseFile(std::string_view name) {
   int fd = kStandardInput;
   if (!name.empty() && name != "-") {
     FileIdentity identity;
-    fd = OpenForReading(FileSystemName(name).c_str(), identity);
+    fd = OpenForReading(IoOperation::OpenShownBase, FileSystemName(name).c_str(), identity);
   }
   std::size_t length = 0;
   while (length < sizeof baseBytes) {
-    std::size_t got = ReadSome(IoOperation::ReadSource, fd, baseBytes + length, sizeof baseBytes - length);
+    std::size_t got = ReadSome(IoOperation::ReadShownBase, fd, baseBytes + length, sizeof baseBytes - length);
     if (got == 0) break;
     length += got;
   }
-  if (fd != kStandardInput) CloseFile(IoOperation::CloseSource, fd);
+  if (fd != kStandardInput) CloseFile(IoOperation::CloseShownBase, fd);
   return {baseBytes, length};
 }
 
@@ -193,8 +188,7 @@ int RunShow(int argc, const char* const* argv) {
     WriteConsoleLine({"kbc-show ", KBC_VERSION});
     return 0;
   }
-  shownBaseName = command.base;
-  ioFailureNote = NoteIoFailureOfShow;
+  ioFailureNote = {NoteIoFailureOfShow, &command.base};
   std::string_view bytes = ReadBaseFile(command.base);
   if (bytes.size() > kLargestBase) {
     WriteConsoleLine({show_msg::kTooLong});

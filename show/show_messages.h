@@ -19,14 +19,14 @@ inline constexpr std::string_view kDrawingOnly = "volby --goal a --no-legend pla
 inline constexpr std::string_view kNoSuchGoal = "baze nema vyrok ";
 
 // The note after a Runtime error line: the file, then what failed (its
-// system reason follows).
+// system reason follows). What failed in reading the base is the failure
+// note of kbc-show's own operations, in the operations' table of
+// system/posix/io_layer.cpp; what failed in writing standard output is
+// here.
 inline constexpr std::string_view kNotePrefix = "Poznamka : ";
 inline constexpr std::string_view kNoteFile = "Soubor ";
 inline constexpr std::string_view kNoteStandardInput = "Standardni vstup";
 inline constexpr std::string_view kNoteStandardOutput = "Standardni vystup";
-inline constexpr std::string_view kNoteOpenBaseFailed = ": otevreni baze selhalo: ";
-inline constexpr std::string_view kNoteReadBaseFailed = ": cteni baze selhalo: ";
-inline constexpr std::string_view kNoteCloseBaseFailed = ": zavreni baze selhalo: ";
 inline constexpr std::string_view kNoteWriteOutputFailed = ": zapis vystupu selhal: ";
 
 // What was expected, line by line.

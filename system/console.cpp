@@ -8,22 +8,23 @@
 
 namespace {
 
-// The longest line of standard output, a warning around a text of 255
-// characters, is about 300 bytes; a located line, with a file name and a
-// text of 255 bytes each written visibly at up to four bytes a byte,
-// about 2,200. A longer one is cut, its line end kept.
-constexpr std::size_t kLongestLine = 4096;
+// The room of one console line. The longest line of standard output, a
+// warning around a text of 255 characters, is about 300 bytes; a located
+// line, with a file name and a text of 255 bytes each written visibly at
+// up to four bytes a byte, about 2,200. A longer one is cut, its line end
+// kept.
+constexpr std::size_t kConsoleLineRoom = 4096;
 constexpr std::size_t kRoomForLineEnd = 2;
 
 struct Line {
-  char bytes[kLongestLine];
+  char bytes[kConsoleLineRoom];
   std::size_t length = 0;
   std::string_view View() const { return {bytes, length}; }
 };
 
 void PutPieces(Line& line, std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) {
-    std::size_t taken = std::min(piece.size(), kLongestLine - kRoomForLineEnd - line.length);
+    std::size_t taken = std::min(piece.size(), kConsoleLineRoom - kRoomForLineEnd - line.length);
     // An empty view may hold a null pointer, which memcpy must never get.
     if (taken > 0) std::memcpy(line.bytes + line.length, piece.data(), taken);
     line.length += taken;
@@ -86,7 +87,7 @@ std::string_view EscapeOf(unsigned char byte, char (&room)[4]) {
 // no name or line of a source can move the cursor or colour the
 // terminal. Nothing is cut inside an escape or a character.
 void PutVisiblePieces(Line& line, std::initializer_list<std::string_view> pieces) {
-  constexpr std::size_t kRoom = kLongestLine - kRoomForLineEnd;
+  constexpr std::size_t kRoom = kConsoleLineRoom - kRoomForLineEnd;
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {
       std::size_t shown = ShownAsItIs(piece);
@@ -104,10 +105,6 @@ void PutLineEnd(Line& line, std::string_view end) {
   std::memcpy(line.bytes + line.length, end.data(), end.size());
   line.length += end.size();
 }
-
-// Kept for the whole run: the file that located lines name.
-constinit char locationFile[256];
-constinit std::size_t locationFileLength = 0;
 
 }  // namespace
 
@@ -127,24 +124,21 @@ void WriteNoteLine(std::initializer_list<std::string_view> pieces) {
 
 void WritePrompt(std::string_view prompt) { WriteToConsole(IoOperation::WritePrompt, prompt); }
 
-void SetLocationFile(std::string_view file) {
-  locationFileLength = std::min(file.size(), sizeof locationFile);
-  if (locationFileLength > 0) std::memcpy(locationFile, file.data(), locationFileLength);
-}
-
-void WriteLocatedLine(std::string_view kind, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
-  if (locationFileLength == 0) return;
+void WriteLocatedLine(std::string_view file, std::string_view kind, std::uint64_t line,
+                      std::initializer_list<std::string_view> pieces) {
+  if (file.empty()) return;
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, line).ptr;
   Line located;
-  PutVisiblePieces(located, {{locationFile, locationFileLength}});
+  PutVisiblePieces(located, {file});
   PutPieces(located, {":", {digits, static_cast<std::size_t>(end - digits)}, ": ", kind, ": "});
   PutVisiblePieces(located, pieces);
   PutLineEnd(located, "\n");
   TryWriteToStandardError(located.View());
 }
 
-void WriteMessageLine(std::string_view kind, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
+void WriteMessageLine(std::string_view file, std::string_view kind, std::uint64_t line,
+                      std::initializer_list<std::string_view> pieces) {
   WriteConsoleLine(pieces);
-  WriteLocatedLine(kind, line, pieces);
+  WriteLocatedLine(file, kind, line, pieces);
 }

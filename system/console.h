@@ -31,12 +31,12 @@ void WritePrompt(std::string_view prompt);
 /// Writes the pieces as one line to standard error; never fails the run.
 void WriteNoteLine(std::initializer_list<std::string_view> pieces);
 
-/// Names the file that located lines name (at most 255 characters). Until
-/// a run names one, no located line is written.
-void SetLocationFile(std::string_view file);
 /// Writes "FILE:LINE: KIND: " and the pieces as one line to standard
-/// error; never fails the run.
-void WriteLocatedLine(std::string_view kind, std::uint64_t line, std::initializer_list<std::string_view> pieces);
+/// error, where `file` names the source as located lines name it; nothing
+/// while `file` is empty. Never fails the run.
+void WriteLocatedLine(std::string_view file, std::string_view kind, std::uint64_t line,
+                      std::initializer_list<std::string_view> pieces);
 /// Writes the pieces as a console line, then as a located line of `kind`
-/// at `line`.
-void WriteMessageLine(std::string_view kind, std::uint64_t line, std::initializer_list<std::string_view> pieces);
+/// in `file` at `line`.
+void WriteMessageLine(std::string_view file, std::string_view kind, std::uint64_t line,
+                      std::initializer_list<std::string_view> pieces);

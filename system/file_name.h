@@ -1,3 +1,5 @@
+// File names as the file system gets them: the programs cut a name the
+// way the compiled base's format and the DOS tools before it did.
 #pragma once
 
 #include <string>

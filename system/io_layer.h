@@ -29,15 +29,25 @@ enum class IoOperation : std::uint8_t {
   LockBase,
   FlushBase,
   ReserveStandard,
+  // kbc-show's reading of the base it shows, which stands at the code
+  // locations of kbc's reading of its source: within each program every
+  // location still names one operation.
+  OpenShownBase,
+  ReadShownBase,
+  CloseShownBase,
 };
 
 struct IoOperationInfo {
   IoOperation operation;
   std::uint16_t location;  // second group of the reported code location
   const char* name;        // for tests and diagnostics
+  /// What failed, said after the file it concerns in kbc's note after the
+  /// Runtime error line (": cteni zdroje selhalo: "); part of the product.
+  std::string_view failureNote;
 };
 
-/// Every operation of the layer with its fixed code location.
+/// Every operation of the layer with its fixed code location and its
+/// failure note, entry i for operation i.
 extern const IoOperationInfo kIoOperations[];
 extern const std::size_t kIoOperationCount;
 
@@ -48,8 +58,18 @@ std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char
 
 /// Called right after the failure report with the operation and the
 /// system's reason for the failure, to tell on standard error which file
-/// it was and why; none until a run sets one.
-extern void (*ioFailureNote)(IoOperation operation, std::string_view reason);
+/// it was and why.
+struct IoFailureNote {
+  void (*write)(const void* context, IoOperation operation, std::string_view reason) = nullptr;
+  /// What the program's note names the files by (kbc's run record).
+  const void* context = nullptr;
+};
+
+/// The note a failure ends with: none until a program sets one. Global,
+/// as the one thing the layer keeps of its caller: a failure ends the run
+/// from deep inside any operation, which is handed no record of the run;
+/// a program sets it once, with one pointer to what it runs.
+extern IoFailureNote ioFailureNote;
 
 /// Standard input, open from the start.
 inline constexpr int kStandardInput = 0;
@@ -60,9 +80,9 @@ inline constexpr int kStandardInput = 0;
 // number. Console lines are written as they are made, so nothing is
 // pending then. ---
 
-/// Opens the source for reading, with its identity; a directory is
-/// refused as access denied.
-int OpenForReading(const char* path, FileIdentity& identity);
+/// Opens a file for reading (kbc's source, kbc-show's base), with its
+/// identity; a directory is refused as access denied.
+int OpenForReading(IoOperation operation, const char* path, FileIdentity& identity);
 /// The identity of the file behind an open one.
 void IdentifyFile(IoOperation operation, int fd, FileIdentity& identity);
 /// Reads up to `size` bytes; 0 means the physical end. A non-blocking

@@ -1,5 +1,6 @@
-// Lines built in memory before they are written in one piece: a console
-// line, or the whole compiled base. Every line ends with CR LF.
+// Lines built in memory before they are written in one piece: the whole
+// compiled base, each line ended by CR LF. (The console builds its own
+// lines, in system/console.cpp, below this layer.)
 #pragma once
 
 #include <algorithm>

@@ -275,41 +275,42 @@ std::uint64_t SkipBlankLines(LineReader& reader) {
   return SkipBlank<SkipMode::Cr>(reader);
 }
 
-void StartReading(LineReader& reader, int fd, IoOperation readOperation) {
+namespace {
+
+// Puts `reader` at the start of an input: a descriptor, or bytes in
+// memory (`memory` not null), nothing of it read yet.
+void StartInput(LineReader& reader, int fd, const char* memory, std::size_t memoryLeft, IoOperation readOperation) {
   reader.fd = fd;
-  reader.memory = nullptr;
-  reader.memoryLeft = 0;
+  reader.memory = memory;
+  reader.memoryLeft = memoryLeft;
   reader.delivered = 0;
   reader.readOperation = readOperation;
-  reader.atTerminal = IsTerminal(fd);
+  reader.atTerminal = memory == nullptr && IsTerminal(fd);
   reader.position = reader.filled = 0;
   reader.physicalEnd = false;
   reader.skipLf = false;
   reader.nextLf = reader.nextCr = LineReader::kUnknown;
-  ReadOnAsSource(reader);
+  ReadOnAsSource(reader, readOperation);
 }
 
-void ReadOnAsSource(LineReader& reader) {
+}  // namespace
+
+void StartReading(LineReader& reader, int fd, IoOperation readOperation) {
+  StartInput(reader, fd, nullptr, 0, readOperation);
+}
+
+void StartReadingMemory(LineReader& reader, std::string_view bytes) {
+  // A non-null pointer even for no bytes marks the reader as one of memory.
+  StartInput(reader, -1, bytes.empty() ? "" : bytes.data(), bytes.size(), IoOperation::ReadSource);
+}
+
+void ReadOnAsSource(LineReader& reader, IoOperation readOperation) {
+  reader.readOperation = readOperation;
   reader.lineEnds = reader.atTerminal ? LineEnds::Unix : LineEnds::Undecided;
   reader.watchLf = false;
   reader.lineHeldLf = false;
   reader.editorLineShift = 0;
   reader.skipLfOfAnswer = reader.skipLf;
-}
-
-void StartReadingMemory(LineReader& reader, std::string_view bytes) {
-  reader.fd = -1;
-  reader.readOperation = IoOperation::ReadSource;
-  reader.atTerminal = false;
-  reader.position = reader.filled = 0;
-  reader.physicalEnd = false;
-  reader.skipLf = false;
-  reader.nextLf = reader.nextCr = LineReader::kUnknown;
-  reader.delivered = 0;
-  // A non-null pointer even for no bytes marks the reader as one of memory.
-  reader.memory = bytes.empty() ? "" : bytes.data();
-  reader.memoryLeft = bytes.size();
-  ReadOnAsSource(reader);
 }
 
 bool AtSourceEnd(LineReader& reader) {
@@ -319,6 +320,7 @@ bool AtSourceEnd(LineReader& reader) {
 
 bool ReadLine(LineReader& reader, Text& line) {
   line.Assign({});
+  reader.lineHeldLf = false;
   ClearLineCut(reader.cut);
   SkipPendingLf(reader);
   while (Refill(reader)) {
@@ -340,8 +342,3 @@ bool ReadLine(LineReader& reader, Text& line) {
   return false;
 }
 
-bool LineHeldLf(LineReader& reader) {
-  bool held = reader.lineHeldLf;
-  reader.lineHeldLf = false;
-  return held;
-}

@@ -42,7 +42,8 @@ struct LineReader {
   LineEnds lineEnds = LineEnds::Undecided;
   /// With CR line ends, until the first line that holds an LF is read.
   bool watchLf = false;
-  /// The line just read was that first line with an LF (LineHeldLf).
+  /// The line just read was that first line with an LF (LineHeldLf):
+  /// set by the ReadLine that reads it, cleared by the next.
   bool lineHeldLf = false;
   /// What the cut took off the line just read.
   LineCut cut;
@@ -74,8 +75,9 @@ struct LineReader {
 void StartReading(LineReader& reader, int fd, IoOperation readOperation);
 
 /// Goes on reading the same input as a new source, after the prompt's
-/// answer: the source's own first line end decides its line ends.
-void ReadOnAsSource(LineReader& reader);
+/// answer, a failed read reported as `readOperation`: the source's own
+/// first line end decides its line ends.
+void ReadOnAsSource(LineReader& reader, IoOperation readOperation);
 
 /// Prepares `reader` for the bytes of a source held in memory, which must
 /// outlive the reading; the line rules are those of a file.
@@ -100,9 +102,10 @@ bool AtSourceEnd(LineReader& reader);
 /// end; false when the input ended it (its physical end or a Ctrl-Z).
 bool ReadLine(LineReader& reader, Text& line);
 
-/// True once a source: right after ReadLine has read the first line that
-/// holds an LF as a character (CR line ends only).
-bool LineHeldLf(LineReader& reader);
+/// Whether the line ReadLine read last is the source's first line that
+/// holds an LF as a character (CR line ends only): true for one line a
+/// source at most.
+inline bool LineHeldLf(const LineReader& reader) { return reader.lineHeldLf; }
 
 /// Skips, unread, the lines from here on that are blank or comments (as
 /// far as their first 255 characters tell) and lie whole in the buffer,

@@ -58,10 +58,28 @@ int PosixFdatasync(IoOperation, int fd) { return ::fdatasync(fd); }
 }  // namespace
 
 const IoBackend kPosixBackend = {
-    PosixOpenat,      PosixRead,        PosixWrite,        PosixClose,     PosixFstat,
-    PosixFstatat,     PosixLinkat,      PosixRenameat,     PosixUnlinkat,  PosixFtruncate,
-    PosixFchown,      PosixFchmod,      PosixPoll,         ::isatty,       PosixStatx,
-    PosixFlistxattr,  PosixFgetxattr,   PosixFsetxattr,    PosixFremovexattr, PosixInodeFlags,
-    PosixFlock,       PosixFallocate,   PosixFdatasync,
+    .openat = PosixOpenat,
+    .read = PosixRead,
+    .write = PosixWrite,
+    .close = PosixClose,
+    .fstat = PosixFstat,
+    .fstatat = PosixFstatat,
+    .linkat = PosixLinkat,
+    .renameat = PosixRenameat,
+    .unlinkat = PosixUnlinkat,
+    .ftruncate = PosixFtruncate,
+    .fchown = PosixFchown,
+    .fchmod = PosixFchmod,
+    .poll = PosixPoll,
+    .isatty = ::isatty,
+    .statx = PosixStatx,
+    .flistxattr = PosixFlistxattr,
+    .fgetxattr = PosixFgetxattr,
+    .fsetxattr = PosixFsetxattr,
+    .fremovexattr = PosixFremovexattr,
+    .inodeFlags = PosixInodeFlags,
+    .flock = PosixFlock,
+    .fallocate = PosixFallocate,
+    .fdatasync = PosixFdatasync,
 };
 IoBackend ioBackend = kPosixBackend;

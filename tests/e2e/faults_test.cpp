@@ -57,6 +57,9 @@ constexpr Location kLocations[] = {
     {IoOperation::RenameBase, 0x2B4C},  {IoOperation::WriteMessage, 0x0C38},
     {IoOperation::CopyAttributes, 0x2B60}, {IoOperation::LockBase, 0x2B74},
     {IoOperation::FlushBase, 0x2B88},   {IoOperation::ReserveStandard, 0x0C4C},
+    // kbc-show's reading of its base, at kbc's locations for the source.
+    {IoOperation::OpenShownBase, 0x1A10}, {IoOperation::ReadShownBase, 0x1A24},
+    {IoOperation::CloseShownBase, 0x1A38},
 };
 
 std::string Report(int number, IoOperation operation) {
@@ -151,6 +154,10 @@ bool Reaches(const Route& route, IoOperation operation) {
       return route.secondName != nullptr;
     case IoOperation::ReserveStandard:
       return false;  // only for a closed descriptor: see ClosedStandardDescriptorsWithoutDevNull
+    case IoOperation::OpenShownBase:
+    case IoOperation::ReadShownBase:
+    case IoOperation::CloseShownBase:
+      return false;  // kbc-show's: see tests/show/show_program_test.cpp
     default:
       return true;
   }

@@ -1,15 +1,18 @@
 # Checks that the manual page keeps up with the program:
 #  - every message text in base/messages.h appears in docs/kbc.1 verbatim;
 #  - the code locations listed under "Runtime error" are exactly those of
-#    kIoOperations in system/io_layer.cpp;
-#  - every error number that system/io_layer.cpp can end with is listed
+#    kIoOperations in system/posix/io_layer.cpp, and each operation's
+#    failure note appears verbatim in the page of the program that says
+#    it;
+#  - every error number that system/posix/io_layer.cpp can end with is listed
 #    under EXIT STATUS.
 #
 #   cmake -DSOURCE_DIR=top-level-source-dir -P check_docs.cmake
 #
 # With -DMAN_PAGE=docs/kbc-show.1 -DMESSAGES=show/show_messages.h (both
-# relative to SOURCE_DIR) it checks only that every message of that header
-# appears in that page.
+# relative to SOURCE_DIR) it checks only that every message of that header,
+# and the failure note of each of kbc-show's operations, appears in that
+# page.
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_docs.cmake: SOURCE_DIR is not set")
 endif()
@@ -26,7 +29,7 @@ file(READ "${SOURCE_DIR}/${MESSAGES}" messages)
 # A ';' would split the texts as CMake lists: both sides get a stand-in.
 string(REPLACE ";" "<semicolon>" man "${man}")
 string(REPLACE ";" "<semicolon>" messages "${messages}")
-file(READ "${SOURCE_DIR}/system/io_layer.cpp" io_layer)
+file(READ "${SOURCE_DIR}/system/posix/io_layer.cpp" io_layer)
 set(failures "")
 
 # Messages: the string literal of every constant.
@@ -43,6 +46,30 @@ foreach(constant IN LISTS constants)
     string(APPEND failures "${MAN_PAGE} lacks the message ${name}: \"${text}\"\n")
   endif()
 endforeach()
+
+# What failed, in the note after a Runtime error line: each operation's
+# text, in the page of the program whose note says it (kbc-show's
+# operations are those of the base it shows, named ...ShownBase).
+string(REGEX MATCHALL "\\.operation = IoOperation::[A-Za-z]+,[^}]*\\.failureNote = \"[^\"]*\"" notes "${io_layer}")
+list(LENGTH notes note_count)
+if(note_count LESS 15)
+  string(APPEND failures "found only ${note_count} failure notes in system/posix/io_layer.cpp\n")
+endif()
+foreach(note IN LISTS notes)
+  string(REGEX REPLACE ".*IoOperation::([A-Za-z]+),.*" "\\1" operation "${note}")
+  string(REGEX REPLACE ".*failureNote = \"([^\"]*)\"" "\\1" text "${note}")
+  if(operation MATCHES "ShownBase$")
+    set(page docs/kbc-show.1)
+  else()
+    set(page docs/kbc.1)
+  endif()
+  if(page STREQUAL MAN_PAGE)
+    string(FIND "${man}" "${text}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "${MAN_PAGE} lacks the failure note of ${operation}: \"${text}\"\n")
+    endif()
+  endif()
+endforeach()
 if(messages_only)
   if(failures)
     message(FATAL_ERROR "${failures}")
@@ -52,7 +79,7 @@ endif()
 
 # Code locations: the table of the I/O layer against the man page's list,
 # whose entries are the lines ".B XXXX" of four hexadecimal digits.
-string(REGEX MATCHALL "IoOperation::[A-Za-z]+, 0x[0-9A-F][0-9A-F][0-9A-F][0-9A-F]" entries "${io_layer}")
+string(REGEX MATCHALL "\\.location = 0x[0-9A-F][0-9A-F][0-9A-F][0-9A-F]" entries "${io_layer}")
 set(program_locations "")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE ".*0x" "" location "${entry}")
@@ -65,10 +92,12 @@ foreach(line IN LISTS lines)
   string(SUBSTRING "${line}" 3 4 location)
   list(APPEND man_locations "${location}")
 endforeach()
+# kbc-show's reading of its base shares kbc's locations for the source.
+list(REMOVE_DUPLICATES program_locations)
 list(SORT program_locations)
 list(SORT man_locations)
 if(NOT program_locations)
-  string(APPEND failures "found no code locations in system/io_layer.cpp\n")
+  string(APPEND failures "found no code locations in system/posix/io_layer.cpp\n")
 elseif(NOT program_locations STREQUAL man_locations)
   string(APPEND failures "code locations: program has ${program_locations}, docs/kbc.1 lists ${man_locations}\n")
 endif()

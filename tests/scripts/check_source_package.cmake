@@ -40,7 +40,7 @@ set(tree "${WORK_DIR}/unpacked/${name}")
 
 # The repository's layout, and nothing of .git or a build.
 foreach(path CMakeLists.txt CMakePresets.json README.md .gitattributes .gitignore .ci/run
-             cmake/Packaging.cmake cmake/debian/changelog system/io_layer.cpp driver/main.cpp
+             cmake/Packaging.cmake cmake/debian/changelog system/posix/io_layer.cpp driver/main.cpp
              docs/kbc.1 docs/language.md examples/diagnosis.kb tests/CMakeLists.txt
              tests/scripts/check_source_package.cmake scripts/install-debian-packages
              fuzz/regressions fuzz/seeds)

@@ -179,6 +179,20 @@ TEST(KbcShow, ReportsAFullDeviceOnStandardError) {
   EXPECT_EQ(run.status, 101);
 }
 
+// Reading a base is kbc-show's own operation, reported at the code
+// location where kbc reports reading its source, and said in its words.
+TEST(KbcShow, ReportsAFailedReadOfTheBase) {
+  TempDir dir;
+  KbcRun run = RunChild({{}, "", dir.Path()}, [](const std::vector<std::string>&) {
+    int directory = open(".", O_RDONLY | O_DIRECTORY);
+    if (directory < 0 || dup2(directory, STDIN_FILENO) < 0) _exit(125);
+    execl(KBC_SHOW_BINARY, KBC_SHOW_BINARY, "--check", static_cast<char*>(nullptr));
+  });
+  EXPECT_EQ(run.output, "Runtime error 005 at 0000:1A24.\r\n");
+  EXPECT_EQ(run.errors, "Poznamka : Standardni vstup: cteni baze selhalo: Is a directory\n");
+  EXPECT_EQ(run.status, 5);
+}
+
 // After the Runtime error line, as kbc does: the file, what failed and
 // the system's reason, the name's control bytes written visibly.
 TEST(KbcShow, NamesTheFileAndTheReasonAfterARuntimeError) {

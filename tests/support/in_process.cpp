@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "driver/driver.h"
+#include "driver/run.h"
 
 namespace {
 
@@ -39,12 +39,11 @@ void Hook(IoBackend& backend) {
 void ExitWithRunCompiler(const std::vector<std::string>& argv) {
   // Static, as the program keeps them, and fresh: this runs once in a
   // child process.
-  static KnowledgeBase base;
-  static CompileState state;
+  static CompilerRun run;
   std::vector<const char*> pointers;
   for (const std::string& arg : argv) pointers.push_back(arg.c_str());
   pointers.push_back(nullptr);
-  _exit(RunCompiler(base, state, static_cast<int>(argv.size()), pointers.data()));
+  _exit(RunCompiler(run, static_cast<int>(argv.size()), pointers.data()));
 }
 
 KbcRun RunInProcess(const KbcRequest& request, const IoBackend& backend) {

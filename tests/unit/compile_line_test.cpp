@@ -7,6 +7,7 @@
 #include "base/lookups.h"
 #include "base/reports.h"
 #include "driver/driver.h"
+#include "driver/run.h"
 #include "tests/support/capture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <set>
 #include <string>
 
@@ -42,13 +43,28 @@ TEST(FormatRuntimeError, GivesThreeDigitsAndTheOperationsLocation) {
   EXPECT_EQ(FormatRuntimeError(162, IoOperation::RenameBase, buffer), "Runtime error 162 at 0000:2B4C.");
 }
 
+// Within a program each location names one operation: kbc-show's reading
+// of its base stands at kbc's reading of its source, and no other two
+// operations share a location.
 TEST(IoOperations, EachHasItsOwnLocation) {
+  const std::map<IoOperation, IoOperation> standsFor = {
+      {IoOperation::OpenShownBase, IoOperation::OpenSource},
+      {IoOperation::ReadShownBase, IoOperation::ReadSource},
+      {IoOperation::CloseShownBase, IoOperation::CloseSource},
+  };
   std::set<unsigned> locations;
   for (std::size_t i = 0; i < kIoOperationCount; ++i) {
-    EXPECT_EQ(static_cast<std::size_t>(kIoOperations[i].operation), i) << kIoOperations[i].name;
-    locations.insert(kIoOperations[i].location);
+    const IoOperationInfo& info = kIoOperations[i];
+    EXPECT_EQ(static_cast<std::size_t>(info.operation), i) << info.name;
+    EXPECT_FALSE(info.failureNote.empty()) << info.name;
+    auto shared = standsFor.find(info.operation);
+    if (shared != standsFor.end()) {
+      EXPECT_EQ(info.location, InfoFor(shared->second).location) << info.name;
+    } else {
+      locations.insert(info.location);
+    }
   }
-  EXPECT_EQ(locations.size(), kIoOperationCount);
+  EXPECT_EQ(locations.size(), kIoOperationCount - standsFor.size());
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t limi
   StartReading(reader, open((dir / "source").c_str(), O_RDONLY), IoOperation::ReadSource);
   if (atTerminal) {
     reader.atTerminal = true;
-    ReadOnAsSource(reader);
+    ReadOnAsSource(reader, IoOperation::ReadSource);
   }
   std::vector<std::string> lines;
   std::uint64_t number = 0;

@@ -10,29 +10,99 @@
 
 #include "system/posix/backend.h"
 
-const IoOperationInfo kIoOperations[] = {
-    {IoOperation::OpenSource, 0x1A10, "open source"},
-    {IoOperation::ReadSource, 0x1A24, "read source line"},
-    {IoOperation::CloseSource, 0x1A38, "close source"},
-    {IoOperation::WritePrompt, 0x0C10, "write prompt"},
-    {IoOperation::ReadAnswer, 0x0C24, "read answer"},
-    {IoOperation::CreateBase, 0x2B10, "create compiled base"},
-    {IoOperation::WriteBase, 0x2B24, "write compiled base"},
-    {IoOperation::CloseBase, 0x2B38, "close compiled base"},
-    {IoOperation::RenameBase, 0x2B4C, "rename compiled base"},
-    {IoOperation::WriteMessage, 0x0C38, "write message"},
-    {IoOperation::CopyAttributes, 0x2B60, "copy compiled base attributes"},
-    {IoOperation::LockBase, 0x2B74, "lock compiled base"},
-    {IoOperation::FlushBase, 0x2B88, "flush compiled base"},
-    {IoOperation::ReserveStandard, 0x0C4C, "reserve standard descriptor"},
+// Each entry keyed by its operation, which the check below holds to its
+// place: InfoFor indexes the table by the operation. What failed is
+// said after the file it concerns, in the note after a Runtime error line
+// (kbc's words, and kbc-show's for its reading of a base).
+constexpr IoOperationInfo kIoOperations[] = {
+    {.operation = IoOperation::OpenSource,
+     .location = 0x1A10,
+     .name = "open source",
+     .failureNote = ": otevreni zdroje selhalo: "},
+    {.operation = IoOperation::ReadSource,
+     .location = 0x1A24,
+     .name = "read source line",
+     .failureNote = ": cteni zdroje selhalo: "},
+    {.operation = IoOperation::CloseSource,
+     .location = 0x1A38,
+     .name = "close source",
+     .failureNote = ": zavreni zdroje selhalo: "},
+    {.operation = IoOperation::WritePrompt,
+     .location = 0x0C10,
+     .name = "write prompt",
+     .failureNote = ": zapis vyzvy selhal: "},
+    {.operation = IoOperation::ReadAnswer,
+     .location = 0x0C24,
+     .name = "read answer",
+     .failureNote = ": cteni odpovedi selhalo: "},
+    {.operation = IoOperation::CreateBase,
+     .location = 0x2B10,
+     .name = "create compiled base",
+     .failureNote = ": vytvoreni prelozene baze selhalo: "},
+    {.operation = IoOperation::WriteBase,
+     .location = 0x2B24,
+     .name = "write compiled base",
+     .failureNote = ": zapis prelozene baze selhal: "},
+    {.operation = IoOperation::CloseBase,
+     .location = 0x2B38,
+     .name = "close compiled base",
+     .failureNote = ": zavreni prelozene baze selhalo: "},
+    {.operation = IoOperation::RenameBase,
+     .location = 0x2B4C,
+     .name = "rename compiled base",
+     .failureNote = ": ulozeni prelozene baze pod jejim jmenem selhalo: "},
+    {.operation = IoOperation::WriteMessage,
+     .location = 0x0C38,
+     .name = "write message",
+     .failureNote = ": zapis zpravy selhal: "},
+    {.operation = IoOperation::CopyAttributes,
+     .location = 0x2B60,
+     .name = "copy compiled base attributes",
+     .failureNote = ": prevzeti atributu starsi baze selhalo: "},
+    {.operation = IoOperation::LockBase,
+     .location = 0x2B74,
+     .name = "lock compiled base",
+     .failureNote = ": zamceni prelozene baze selhalo: "},
+    {.operation = IoOperation::FlushBase,
+     .location = 0x2B88,
+     .name = "flush compiled base",
+     .failureNote = ": ulozeni prelozene baze na disk selhalo: "},
+    {.operation = IoOperation::ReserveStandard,
+     .location = 0x0C4C,
+     .name = "reserve standard descriptor",
+     .failureNote = ": zajisteni standardnich deskriptoru selhalo: "},
+    {.operation = IoOperation::OpenShownBase,
+     .location = 0x1A10,
+     .name = "open shown base",
+     .failureNote = ": otevreni baze selhalo: "},
+    {.operation = IoOperation::ReadShownBase,
+     .location = 0x1A24,
+     .name = "read shown base",
+     .failureNote = ": cteni baze selhalo: "},
+    {.operation = IoOperation::CloseShownBase,
+     .location = 0x1A38,
+     .name = "close shown base",
+     .failureNote = ": zavreni baze selhalo: "},
 };
 const std::size_t kIoOperationCount = std::size(kIoOperations);
+
+namespace {
+
+constexpr bool EachEntryAtItsOperation() {
+  for (std::size_t i = 0; i < std::size(kIoOperations); ++i) {
+    if (static_cast<std::size_t>(kIoOperations[i].operation) != i) return false;
+  }
+  return std::size(kIoOperations) == static_cast<std::size_t>(IoOperation::CloseShownBase) + 1;
+}
+static_assert(EachEntryAtItsOperation(), "entry i of kIoOperations is operation i, and every operation has one");
+
+}  // namespace
 
 const IoOperationInfo& InfoFor(IoOperation operation) {
   return kIoOperations[static_cast<std::size_t>(operation)];
 }
 
-void (*ioFailureNote)(IoOperation operation, std::string_view reason) = nullptr;
+constinit IoFailureNote ioFailureNote;
 
 namespace {
 
@@ -108,17 +178,17 @@ void FailIo(IoOperation operation, int error, const char* path) {
   if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
     TryWriteToStandardError({line, text.size() + 2});
   }
-  if (ioFailureNote != nullptr) ioFailureNote(operation, std::strerror(error));
+  if (ioFailureNote.write != nullptr) ioFailureNote.write(ioFailureNote.context, operation, std::strerror(error));
   _exit(errorNumber);
 }
 
-int OpenForReading(const char* path, FileIdentity& identity) {
+int OpenForReading(IoOperation operation, const char* path, FileIdentity& identity) {
   struct stat info;
-  int fd = ioBackend.openat(IoOperation::OpenSource, AT_FDCWD, path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) FailIo(IoOperation::OpenSource, errno, path);
-  if (ioBackend.fstat(IoOperation::OpenSource, fd, &info) != 0) FailIo(IoOperation::OpenSource, errno, path);
+  int fd = ioBackend.openat(operation, AT_FDCWD, path, O_RDONLY | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) FailIo(operation, errno, path);
+  if (ioBackend.fstat(operation, fd, &info) != 0) FailIo(operation, errno, path);
   // Reading a directory is refused the way DOS refused it: access denied.
-  if (S_ISDIR(info.st_mode)) FailIo(IoOperation::OpenSource, EISDIR, path);
+  if (S_ISDIR(info.st_mode)) FailIo(operation, EISDIR, path);
   identity = IdentityOf(info);
   return fd;
 }
