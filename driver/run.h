@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "base/largest_base.h"
-#include "base/tables.h"
+#include "base/compile_state.h"
+#include "base/knowledge_base.h"
 #include "system/file_identity.h"
 #include "text/fixed_text.h"
 #include "text/line_reader.h"
