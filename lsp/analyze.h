@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/compile_observer.h"
+#include "base/message_sink.h"
+
 /// Bytes [begin, end) of the document.
 struct ByteRange {
   std::size_t begin = 0;
@@ -23,7 +26,6 @@ struct SourceLine {
   ByteRange bytes;
 };
 
-enum class NameRole : std::uint8_t { Premise, Context, Conclusion, Member };
 
 struct AnalyzedStatement {
   SourceLine line;          // the declaration
@@ -78,6 +80,9 @@ struct CompilerMessage {
   SourceLine line;          // line 0 for a warning about the whole base
   std::string text;         // one line, or the error's lines joined by '\n'
   ByteRange range;          // the offending piece where known, else the line's bytes
+  /// Which message it is (an error's first line), and of how many lines.
+  MessageId id = MessageId::UnknownCharacter;
+  std::size_t lines = 1;
 };
 
 /// A line cut to 255 characters: what is cut.
