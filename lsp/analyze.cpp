@@ -197,6 +197,20 @@ void CopyStatements(const KnowledgeBase& base, DocumentAnalysis& analysis) {
 
 namespace {
 
+// What the compiler works in: a reader, a knowledge base and a
+// compilation's state, made fresh for each document. One for the server,
+// in static storage: the reader's buffer (128 KiB) and the base are too
+// large for a stack, and the server is one thread that reads or compiles
+// one document at a time, never one within another, so one is enough.
+// (FindDeclaration reads with its reader too, into currentLine.)
+struct CompilerWorkspace {
+  LineReader reader;
+  KnowledgeBase base;
+  CompileState state;
+};
+
+CompilerWorkspace workspace;
+
 // The name a declaration line declares, cut as the base keeps it: its
 // text before ":=" and before '<', in normal form ("" for the weight-range
 // line and for what is no name).
@@ -213,8 +227,8 @@ std::string DeclaredKey(std::string_view line) {
 
 bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view key, LineSpan& found,
                      LineSpan& before) {
-  static LineReader reader;
-  static Text line;
+  LineReader& reader = workspace.reader;
+  Text& line = workspace.state.currentLine;
   StartReadingMemory(reader, bytes);
   LineSpan previous;
   bool matched = false;
@@ -239,6 +253,17 @@ bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view 
   return matched;
 }
 
+// Only with CR line ends is an LF without a CR before it a character of
+// its line.
+std::vector<std::size_t> LfsWithoutCr(std::string_view text) {
+  std::vector<std::size_t> lfs;
+  if (LineEndsOf(text) != LineEnds::Cr) return lfs;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    if (text[at - 1] != '\r') lfs.push_back(at);
+  }
+  return lfs;
+}
+
 ByteRange NameRange(const NameOccurrence& occurrence) {
   return {occurrence.begin, std::size_t{occurrence.begin} + occurrence.length};
 }
@@ -257,11 +282,9 @@ std::string NormalName(std::string_view name) {
 }
 
 DocumentAnalysis AnalyzeDocument(std::string_view bytes) {
-  // Static: the reader's buffer and the knowledge base are too large for
-  // the stack. A server compiles one document at a time.
-  static LineReader reader;
-  static KnowledgeBase base;
-  static CompileState state;
+  LineReader& reader = workspace.reader;
+  KnowledgeBase& base = workspace.base;
+  CompileState& state = workspace.state;
   base = KnowledgeBase{};
   state = CompileState{};
   DocumentAnalysis analysis;

@@ -140,6 +140,11 @@ struct LineSpan {
 bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view key, LineSpan& found,
                      LineSpan& before);
 
+/// The offsets of the LFs without a CR before them, which the compiler
+/// reads as characters of their lines: in a source whose first line ends
+/// with a CR (in any other, none).
+std::vector<std::size_t> LfsWithoutCr(std::string_view text);
+
 /// Compiles `bytes` as a source, in memory and without output of any
 /// kind, and says what the compiler found.
 DocumentAnalysis AnalyzeDocument(std::string_view bytes);
