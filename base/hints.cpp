@@ -36,7 +36,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 void NoteClash(const KnowledgeBase& base, CompileState& state, std::uint8_t earlier) {
   const Declaration& declaration = state.declarations[earlier];
-  ReportNote(state, declaration.line,
+  ReportNote(state, MessageId::NoteClash, declaration.line, earlier,
              {msg::kNotePrefix, msg::kNoteClashPrefix, declaration.writtenName, msg::kNoteClashShared,
               base.statements[earlier].name});
 }
@@ -56,5 +56,6 @@ void NoteClosestName(const KnowledgeBase& base, CompileState& state, const NameT
   }
   if (closest == 0) return;
   const Declaration& declaration = state.declarations[closest];
-  ReportNote(state, declaration.line, {msg::kNotePrefix, msg::kNoteClosestName, declaration.writtenName});
+  ReportNote(state, MessageId::NoteClosestName, declaration.line, closest,
+             {msg::kNotePrefix, msg::kNoteClosestName, declaration.writtenName});
 }

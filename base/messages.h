@@ -1,5 +1,7 @@
 // Every message, warning and note of the compilation, in one place, so
-// that they can be proofread together and tests can name them. The texts
+// that they can be proofread together and tests can name them, and the
+// table of the messages a compilation reports: each one's kind, keyed by
+// its identity. The texts
 // are part of the product: they must stay exactly as they are. (The usage
 // of --help is in driver/usage.cpp; the Runtime error line of a file or
 // console failure, and what each operation's failure note says failed,
@@ -7,7 +9,11 @@
 // in show/show_messages.h.)
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
+
+#include "base/message_sink.h"
 
 namespace msg {
 
@@ -77,3 +83,48 @@ inline constexpr std::string_view kNoteClashShared = "; jmena se shoduji v prvni
 inline constexpr std::string_view kNoteClosestName = "Zde byl deklarovan podobny vyrok ";
 
 }  // namespace msg
+
+/// A message a compilation reports, and its kind.
+struct MessageEntry {
+  MessageId id;
+  MessageKind kind;
+};
+
+inline constexpr MessageEntry kMessages[] = {
+    {MessageId::UnknownCharacter, MessageKind::Error},
+    {MessageId::NotDeclared, MessageKind::Error},
+    {MessageId::TooManyStatements, MessageKind::Error},
+    {MessageId::MissingIntervalBracket, MessageKind::Error},
+    {MessageId::MissingIntervalComma, MessageKind::Error},
+    {MessageId::BadMinimum, MessageKind::Error},
+    {MessageId::BadMaximum, MessageKind::Error},
+    {MessageId::MissingName, MessageKind::Error},
+    {MessageId::DuplicateName, MessageKind::Error},
+    {MessageId::NoWeightRange, MessageKind::Error},
+    {MessageId::TooManyRules, MessageKind::Error},
+    {MessageId::TooManyPremises, MessageKind::Error},
+    {MessageId::BadWeight, MessageKind::Error},
+    {MessageId::MissingWeightBracket, MessageKind::Error},
+    {MessageId::MissingGroupBracket, MessageKind::Error},
+    {MessageId::MixedGroupFirst, MessageKind::Error},
+    {MessageId::MixedGroupSecond, MessageKind::Error},
+    {MessageId::StatementMoved, MessageKind::Warning},
+    {MessageId::NoGoals, MessageKind::Warning},
+    {MessageId::GoalInNoRule, MessageKind::Warning},
+    {MessageId::NoteByteOrderMark, MessageKind::Note},
+    {MessageId::NoteLfInLine, MessageKind::Note},
+    {MessageId::NoteLineCut, MessageKind::Note},
+    {MessageId::NoteClash, MessageKind::Note},
+    {MessageId::NoteClosestName, MessageKind::Note},
+};
+
+/// The table is read by identity: each entry stands at its own.
+constexpr bool EveryMessageAtItsIdentity() {
+  for (std::size_t i = 0; i < std::size(kMessages); ++i) {
+    if (static_cast<std::size_t>(kMessages[i].id) != i) return false;
+  }
+  return std::size(kMessages) == static_cast<std::size_t>(MessageId::NoteClosestName) + 1;
+}
+static_assert(EveryMessageAtItsIdentity());
+
+constexpr MessageKind KindOf(MessageId id) { return kMessages[static_cast<std::size_t>(id)].kind; }

@@ -19,12 +19,12 @@ struct RuleInProgress {
 void AddPremise(RuleInProgress& work, std::string_view text) {
   if (work.state.errorFlag) return;
   if (work.premisePosition > kMaxPremises) {
-    ReportError(work.state, {msg::kTooManyPremises});
+    ReportError(work.state, MessageId::TooManyPremises, {msg::kTooManyPremises});
     // Still checked, so that a bad character in it is reported too.
-    ResolveReference(work.base, work.state, text);
+    ResolveReference(work.base, work.state, text, NameRole::Premise);
     return;
   }
-  StatementRef premise = ResolveReference(work.base, work.state, text);
+  StatementRef premise = ResolveReference(work.base, work.state, text, NameRole::Premise);
   if (work.state.errorFlag) return;
   work.rule.premises[work.premisePosition - 1] = premise;
   ++work.premisePosition;
@@ -35,13 +35,13 @@ void AddPremise(RuleInProgress& work, std::string_view text) {
 void ReadWeight(RuleInProgress& work, std::string_view weightText) {
   std::string_view rest;
   if (!SplitAt(")", weightText, weightText, rest)) {
-    ReportError(work.state, {msg::kMissingWeightBracket});
+    ReportError(work.state, MessageId::MissingWeightBracket, {msg::kMissingWeightBracket});
     return;
   }
   bool readable = ParseInteger(weightText, work.rule.weight);
   int limit = work.base.maxWeight;
   if (!readable || work.rule.weight > limit || work.rule.weight < -limit) {
-    ReportError(work.state, {msg::kBadWeight});
+    ReportError(work.state, MessageId::BadWeight, {msg::kBadWeight});
   }
 }
 
@@ -60,6 +60,8 @@ void AddRule(RuleInProgress& work) {
     work.base.rules[last].nextRule = static_cast<std::int16_t>(number);
   }
   last = number;
+  const CompileObserver& observer = work.state.observer;
+  if (observer.ruleAdded != nullptr) observer.ruleAdded(observer.context, number);
 }
 
 }  // namespace
@@ -67,18 +69,18 @@ void AddRule(RuleInProgress& work) {
 void CompileRule(KnowledgeBase& base, CompileState& state, std::string_view premiseText,
                  std::string_view conclusionText) {
   if (base.maxWeight == 0) {
-    ReportError(state, {msg::kNoWeightRange});
+    ReportError(state, MessageId::NoWeightRange, {msg::kNoWeightRange});
     return;
   }
   if (base.ruleCount == kMaxRules) {
-    ReportError(state, {msg::kTooManyRules});
+    ReportError(state, MessageId::TooManyRules, {msg::kTooManyRules});
     return;
   }
   RuleInProgress work{base, state, Rule{}};
 
   std::string_view contextText;
   if (SplitAt(":", premiseText, contextText, premiseText)) {
-    work.rule.context = ResolveReference(base, state, contextText);
+    work.rule.context = ResolveReference(base, state, contextText, NameRole::Context);
   }
   std::string_view item;
   while (SplitAt("&", premiseText, item, premiseText)) AddPremise(work, item);
@@ -92,7 +94,7 @@ void CompileRule(KnowledgeBase& base, CompileState& state, std::string_view prem
     work.rule.weight = base.maxWeight;
   }
   // Looked up even after a weight error, so a bad character is reported too.
-  std::uint8_t conclusion = FindStatement(base, state, conclusionText);
+  std::uint8_t conclusion = FindStatement(base, state, conclusionText, NameRole::Conclusion);
   if (state.errorFlag) return;
 
   work.rule.conclusion = conclusion;

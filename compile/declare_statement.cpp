@@ -18,27 +18,27 @@ void ParseInterval(CompileState& state, std::string_view text, std::int16_t& low
                    std::int16_t& upperBound) {
   std::string_view rest;
   if (!SplitAt(">", text, text, rest)) {
-    ReportError(state, {msg::kMissingIntervalBracket});
+    ReportError(state, MessageId::MissingIntervalBracket, {msg::kMissingIntervalBracket});
     return;
   }
   std::string_view loText;
   std::string_view hiText;
   if (!SplitAt(",", text, loText, hiText)) {
-    ReportError(state, {msg::kMissingIntervalComma});
+    ReportError(state, MessageId::MissingIntervalComma, {msg::kMissingIntervalComma});
     return;
   }
   if (!ParseInteger(loText, lowerBound)) {
-    ReportError(state, {msg::kBadMinimum});
+    ReportError(state, MessageId::BadMinimum, {msg::kBadMinimum});
     return;
   }
-  if (!ParseInteger(hiText, upperBound)) ReportError(state, {msg::kBadMaximum});
+  if (!ParseInteger(hiText, upperBound)) ReportError(state, MessageId::BadMaximum, {msg::kBadMaximum});
 }
 
 // A line without a name sets the weight range, once, from |HI| kept in
 // 8 bits.
 void SetWeightRange(KnowledgeBase& base, CompileState& state, const Statement& line) {
   if (line.upperBound == 0 || base.maxWeight != 0) {
-    ReportError(state, {msg::kMissingName});
+    ReportError(state, MessageId::MissingName, {msg::kMissingName});
   } else {
     base.maxWeight = static_cast<std::uint8_t>(std::abs(line.upperBound) & 0xFF);
   }
@@ -46,7 +46,8 @@ void SetWeightRange(KnowledgeBase& base, CompileState& state, const Statement& l
 
 // Tells the observer of the declaration's name and its slot (0: refused).
 void ObserveDeclaration(CompileState& state, std::string_view name, std::uint8_t number) {
-  if (state.observer.declared != nullptr) state.observer.declared(state.observer.context, name, number);
+  const CompileObserver& observer = state.observer;
+  if (observer.named != nullptr) observer.named(observer.context, {name, number, NameRole::Declaration, false});
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void ObserveDeclaration(CompileState& state, std::string_view name, std::uint8_t
 void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view text) {
   // A full table refuses the weight-range line too.
   if (base.statementCount == kMaxStatements) {
-    ReportError(state, {msg::kTooManyStatements});
+    ReportError(state, MessageId::TooManyStatements, {msg::kTooManyStatements});
     return;
   }
   // Filled in the next free slot, which the count takes only once the line
@@ -84,7 +85,7 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
   }
   s.name = NameText(nameText);
   if (std::uint8_t earlier = StatementNamed(base, state.names, s.name)) {
-    ReportError(state, {msg::kDuplicateName});
+    ReportErrorAbout(state, MessageId::DuplicateName, text, {msg::kDuplicateName});
     NoteClash(base, state, earlier);
     ObserveDeclaration(state, text, 0);
     return;

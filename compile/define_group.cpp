@@ -17,24 +17,26 @@ struct GroupInProgress {
 };
 
 std::int16_t NewGroupNumber(CompileState& state, const Statement& firstMember) {
-  if (IsNumeric(firstMember)) return --state.lastNumericGroup;
-  return ++state.lastPlainGroup;
+  std::int16_t number = IsNumeric(firstMember) ? --state.lastNumericGroup : ++state.lastPlainGroup;
+  const CompileObserver& observer = state.observer;
+  if (observer.groupAdded != nullptr) observer.groupAdded(observer.context, number);
+  return number;
 }
 
 void AddGroupMember(GroupInProgress& group, std::string_view item) {
-  std::uint8_t found = FindStatement(group.base, group.state, item);
+  std::uint8_t found = FindStatement(group.base, group.state, item, NameRole::Member);
   if (group.state.errorFlag) return;
   Statement& member = group.base.statements[found];
   if (group.number == 0) group.number = NewGroupNumber(group.state, member);
 
   if ((group.number < 0) != IsNumeric(member)) {
-    ReportError(group.state, {msg::kMixedGroupFirst});
-    ReportError(group.state, {msg::kMixedGroupSecond});
+    ReportError(group.state, MessageId::MixedGroupFirst, {msg::kMixedGroupFirst});
+    ReportError(group.state, MessageId::MixedGroupSecond, {msg::kMixedGroupSecond});
     return;
   }
   if (member.group != 0) {
     // The member is shown exactly as written in the line, spaces and all.
-    ReportWarning(group.state, group.state.lineNumber,
+    ReportWarning(group.state, MessageId::StatementMoved, group.state.lineNumber, 0,
                   {msg::kWarningPrefix, msg::kStatementPrefix, item, msg::kMovedSuffix});
   }
   member.group = group.number;
@@ -45,7 +47,7 @@ void AddGroupMember(GroupInProgress& group, std::string_view item) {
 void DefineGroup(KnowledgeBase& base, CompileState& state, std::string_view memberText) {
   std::string_view rest;
   if (!SplitAt(")", memberText, memberText, rest)) {
-    ReportError(state, {msg::kMissingGroupBracket});
+    ReportError(state, MessageId::MissingGroupBracket, {msg::kMissingGroupBracket});
     return;
   }
   GroupInProgress group{base, state};

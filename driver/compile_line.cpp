@@ -45,11 +45,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // language says but not as the user may think.
 void NoteTrapsOfLine(CompileState& state, LineReader& reader) {
   if (state.lineNumber == 1 && state.currentLine.View().starts_with(kByteOrderMark)) {
-    ReportNote(state, state.lineNumber, {msg::kNotePrefix, msg::kNoteByteOrderMark});
+    ReportNote(state, MessageId::NoteByteOrderMark, state.lineNumber, 0, {msg::kNotePrefix, msg::kNoteByteOrderMark});
   }
-  if (LineHeldLf(reader)) ReportNote(state, state.lineNumber, {msg::kNotePrefix, msg::kNoteLfInLine});
+  if (LineHeldLf(reader)) ReportNote(state, MessageId::NoteLfInLine, state.lineNumber, 0, {msg::kNotePrefix, msg::kNoteLfInLine});
   if (CutChangesLine(state.currentLine, reader.cut)) {
-    ReportNote(state, state.lineNumber,
+    ReportNote(state, MessageId::NoteLineCut, state.lineNumber, 0,
                {msg::kNotePrefix, msg::kNoteLineCut, ShownCut(reader.cut),
                 reader.cut.length > reader.cut.shownLength ? msg::kNoteMore : ""});
   }

@@ -26,11 +26,10 @@ namespace {
 // Errors and warnings on standard output as the language fixes them, and
 // located on standard error for editors, at the line where an editor
 // shows the line; notes there alone. The sink's context is the run.
-void WriteMessageToConsole(void* context, MessageKind kind, std::uint64_t line,
-                           std::initializer_list<std::string_view> pieces) {
+void WriteMessageToConsole(void* context, const Message& message, std::initializer_list<std::string_view> pieces) {
   const CompilerRun& run = *static_cast<const CompilerRun*>(context);
-  line = EditorLine(run.state, line);
-  switch (kind) {
+  std::uint64_t line = EditorLine(run.state, message.line);
+  switch (message.kind) {
     case MessageKind::Error:
       WriteMessageLine(run.locationFile, kErrorKind, line, pieces);
       break;

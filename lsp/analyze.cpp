@@ -7,7 +7,6 @@
 
 #include "base/compile_state.h"
 #include "base/knowledge_base.h"
-#include "base/messages.h"
 #include "driver/driver.h"
 #include "output/closing_checks.h"
 #include "text/language_rules.h"
@@ -18,7 +17,7 @@
 namespace {
 
 // The walk through one document: the compilation, and what its messages
-// and lookups report about the line being compiled.
+// and the observer report about the line being compiled.
 struct Walk {
   DocumentAnalysis& analysis;
   KnowledgeBase& base;
@@ -26,15 +25,13 @@ struct Walk {
   const LineCut& cut;               // what the reader cut off the line
   SourceLine line{};                // the line being compiled
   std::size_t fullEnd = 0;          // where its bytes end, past the 255 kept
-  std::uint16_t rulesBefore = 0;    // ruleCount before the line
-  std::int16_t plainBefore = 0;     // the group counters before the line
-  std::int16_t numericBefore = 0;
-  std::size_t occurrencesBefore = 0;
   bool lineHoldsNames = false;      // the line is in analysis.nameLines
+  bool lineAddedGroup = false;      // analysis.groups.back() is the line's
   std::string errorText{};          // the error's lines, joined by '\n'
-  bool pieceKnown = false;          // the line's first failed name was seen
+  std::size_t errorLines = 0;
+  MessageId errorId{};              // the error's first line
+  bool pieceKnown = false;          // the line's first offending name was told
   ByteRange piece{};
-  bool closing = false;             // the closing checks run
 };
 
 // The compiler's views all point into currentLine.
@@ -50,89 +47,86 @@ ByteRange DocumentRange(const Walk& walk, std::string_view view) {
   return {at + first, at + first + trimmed.size()};
 }
 
-// Where a name of the line being compiled stands: in a rule line, the
-// context before the first ':' of the premises, the conclusion after the
-// first "=>"; in a group line, a member.
-NameRole RoleOf(const Walk& walk, std::size_t offset) {
-  std::string_view premises;
-  std::string_view conclusion;
-  if (ClassifyLine(walk.state.currentLine, premises, conclusion) != LineKind::Rule) return NameRole::Member;
-  if (offset >= OffsetInLine(walk, conclusion)) return NameRole::Conclusion;
-  std::size_t colon = premises.find(':');
-  return colon != std::string_view::npos && offset < colon ? NameRole::Context : NameRole::Premise;
-}
-
+// The error's range is the first offending name of its line: the piece of
+// an error, or a name that named no statement (after an earlier error of
+// the line, say a weight's, whose message has no piece).
 void NotePiece(Walk& walk, ByteRange range) {
   if (walk.pieceKnown) return;
   walk.pieceKnown = true;
   walk.piece = range;
 }
 
-void LookedUp(void* context, std::string_view text, std::uint8_t found) {
+void Declared(Walk& walk, const NameFact& name) {
+  DocumentAnalysis& analysis = walk.analysis;
+  if (name.statement == 0) {
+    analysis.refusedName = DocumentRange(walk, name.text);
+    analysis.refusedNormalName = NormalName(name.text);
+    NotePiece(walk, analysis.refusedName);
+    return;
+  }
+  if (analysis.statements.size() < name.statement) analysis.statements.resize(name.statement);
+  AnalyzedStatement& s = analysis.statements[name.statement - 1];
+  s.line = walk.line;
+  s.name = DocumentRange(walk, name.text);
+  s.normalName = NormalName(name.text);
+}
+
+void Named(void* context, const NameFact& name) {
   Walk& walk = *static_cast<Walk*>(context);
+  if (name.role == NameRole::Declaration) {
+    Declared(walk, name);
+    return;
+  }
   DocumentAnalysis& analysis = walk.analysis;
   if (!walk.lineHoldsNames) {
     walk.lineHoldsNames = true;
     analysis.nameLines.push_back(walk.line);
   }
-  ByteRange name = DocumentRange(walk, text);
+  ByteRange range = DocumentRange(walk, name.text);
   NameOccurrence occurrence;
-  occurrence.begin = static_cast<std::uint32_t>(name.begin);
-  occurrence.length = static_cast<std::uint8_t>(name.end - name.begin);
+  occurrence.begin = static_cast<std::uint32_t>(range.begin);
+  occurrence.length = static_cast<std::uint8_t>(range.end - range.begin);
   occurrence.line = static_cast<std::uint32_t>(analysis.nameLines.size() - 1);
-  std::size_t offset = OffsetInLine(walk, text);
-  occurrence.role = RoleOf(walk, offset);
-  // A negated reference is looked up as the text right after its '-'.
-  occurrence.negated = occurrence.role != NameRole::Member && occurrence.role != NameRole::Conclusion &&
-                       offset > 0 && walk.state.currentLine[offset - 1] == '-';
-  occurrence.statement = found;
-  if (found == 0) NotePiece(walk, name);
+  occurrence.role = name.role;
+  occurrence.negated = name.negated;
+  occurrence.statement = name.statement;
+  if (name.statement == 0) NotePiece(walk, range);
   analysis.occurrences.push_back(occurrence);
 }
 
-void Declared(void* context, std::string_view text, std::uint8_t number) {
+void RuleAdded(void* context, std::uint16_t number) {
+  Walk& walk = *static_cast<Walk*>(context);
+  walk.analysis.rules.push_back({walk.line, number, walk.base.rules[number].conclusion});
+}
+
+// Begun by its first member, just told: the group's names are the line's
+// from there on (DefineGroup stops at the first name that names none).
+void GroupAdded(void* context, std::int16_t number) {
   Walk& walk = *static_cast<Walk*>(context);
   DocumentAnalysis& analysis = walk.analysis;
-  if (number == 0) {
-    analysis.refusedName = DocumentRange(walk, text);
-    analysis.refusedNormalName = NormalName(text);
-    NotePiece(walk, analysis.refusedName);
-    return;
-  }
-  if (analysis.statements.size() < number) analysis.statements.resize(number);
-  AnalyzedStatement& s = analysis.statements[number - 1];
-  s.line = walk.line;
-  s.name = DocumentRange(walk, text);
-  s.normalName = NormalName(text);
+  analysis.groups.push_back({walk.line, number, static_cast<std::uint32_t>(analysis.occurrences.size() - 1), 0});
+  walk.lineAddedGroup = true;
 }
 
 void LineRead(void* context, std::uint64_t start, std::uint64_t fullEnd) {
   Walk& walk = *static_cast<Walk*>(context);
   walk.line = {walk.state.lineNumber, {start, start + walk.state.currentLine.Length()}};
   walk.fullEnd = fullEnd;
-  walk.rulesBefore = walk.base.ruleCount;
-  walk.plainBefore = walk.state.lastPlainGroup;
-  walk.numericBefore = walk.state.lastNumericGroup;
-  walk.occurrencesBefore = walk.analysis.occurrences.size();
   walk.lineHoldsNames = false;
+  walk.lineAddedGroup = false;
   walk.errorText.clear();
+  walk.errorLines = 0;
   walk.pieceKnown = false;
 }
 
-// What the line just compiled changed: a rule, a group, the weight range,
-// its error, its cut.
+// What the line just compiled changed beside its rule and group: the
+// weight range, its error, its cut; and its group's names.
 void LineCompiled(void* context) {
   Walk& walk = *static_cast<Walk*>(context);
   DocumentAnalysis& analysis = walk.analysis;
-  if (walk.base.ruleCount != walk.rulesBefore) {
-    analysis.rules.push_back({walk.line, walk.base.ruleCount, walk.base.rules[walk.base.ruleCount].conclusion});
-  }
-  std::int16_t group = walk.state.lastPlainGroup != walk.plainBefore       ? walk.state.lastPlainGroup
-                       : walk.state.lastNumericGroup != walk.numericBefore ? walk.state.lastNumericGroup
-                                                                           : 0;
-  if (group != 0) {
-    analysis.groups.push_back({walk.line, group, static_cast<std::uint32_t>(walk.occurrencesBefore),
-                               static_cast<std::uint32_t>(analysis.occurrences.size() - walk.occurrencesBefore)});
+  if (walk.lineAddedGroup) {
+    AnalyzedGroup& group = analysis.groups.back();
+    group.names = static_cast<std::uint32_t>(analysis.occurrences.size() - group.firstName);
   }
   if (!analysis.hasWeightRange && walk.base.maxWeight != 0) {
     analysis.hasWeightRange = true;
@@ -141,41 +135,43 @@ void LineCompiled(void* context) {
   }
   if (walk.state.errorFlag) {
     analysis.failed = true;
-    analysis.error = {walk.line, walk.errorText, walk.pieceKnown ? walk.piece : walk.line.bytes};
+    analysis.error = {walk.line, walk.errorText, walk.pieceKnown ? walk.piece : walk.line.bytes, walk.errorId,
+                      walk.errorLines};
   }
   if (CutChangesLine(walk.state.currentLine, walk.cut)) {
     analysis.cutLines.push_back({walk.line, {walk.line.bytes.end, walk.fullEnd}});
   }
 }
 
-// A warning of the closing checks: about the whole base, or about a goal
-// in no rule, at its statement's declaration.
-CompilerMessage ClosingWarning(const Walk& walk, std::uint64_t line, std::string text) {
-  if (text == msg::kNoGoals) return {{}, std::move(text), {}};
-  for (const AnalyzedStatement& s : walk.analysis.statements) {
-    if (s.line.number == line) return {s.line, std::move(text), s.name};
+// A warning about the line being compiled, about a statement (at its
+// declaration), or about the source as a whole.
+CompilerMessage WarningAt(const Walk& walk, const Message& message, std::string text) {
+  if (message.statement != 0) {
+    const AnalyzedStatement& s = walk.analysis.statements[message.statement - 1];
+    return {s.line, std::move(text), s.name, message.id};
   }
-  return {{}, std::move(text), {}};
+  if (message.line == 0) return {{}, std::move(text), {}, message.id};
+  return {walk.line, std::move(text), walk.line.bytes, message.id};
 }
 
 // The error's lines and the warnings; the notes beside them are the
 // compiler's guesses, which the server makes its own way.
-void Keep(void* context, MessageKind kind, std::uint64_t line, std::initializer_list<std::string_view> pieces) {
+void Keep(void* context, const Message& message, std::initializer_list<std::string_view> pieces) {
   Walk& walk = *static_cast<Walk*>(context);
   std::string text;
   for (std::string_view piece : pieces) text += piece;
-  switch (kind) {
+  switch (message.kind) {
     case MessageKind::Error:
+      if (walk.errorLines++ == 0) walk.errorId = message.id;
       if (!walk.errorText.empty()) walk.errorText += '\n';
       walk.errorText += text;
+      if (!message.piece.empty()) NotePiece(walk, DocumentRange(walk, message.piece));
       break;
     case MessageKind::Warning:
       if (walk.analysis.warnings.size() == kMostDiagnostics) {
         ++walk.analysis.warningsLeftOut;
-      } else if (walk.closing) {
-        walk.analysis.warnings.push_back(ClosingWarning(walk, line, std::move(text)));
       } else {
-        walk.analysis.warnings.push_back({walk.line, std::move(text), walk.line.bytes});
+        walk.analysis.warnings.push_back(WarningAt(walk, message, std::move(text)));
       }
       break;
     case MessageKind::Note:
@@ -201,6 +197,20 @@ void CopyStatements(const KnowledgeBase& base, DocumentAnalysis& analysis) {
 
 namespace {
 
+// What the compiler works in: a reader, a knowledge base and a
+// compilation's state, made fresh for each document. One for the server,
+// in static storage: the reader's buffer (128 KiB) and the base are too
+// large for a stack, and the server is one thread that reads or compiles
+// one document at a time, never one within another, so one is enough.
+// (FindDeclaration reads with its reader too, into currentLine.)
+struct CompilerWorkspace {
+  LineReader reader;
+  KnowledgeBase base;
+  CompileState state;
+};
+
+CompilerWorkspace workspace;
+
 // The name a declaration line declares, cut as the base keeps it: its
 // text before ":=" and before '<', in normal form ("" for the weight-range
 // line and for what is no name).
@@ -217,8 +227,8 @@ std::string DeclaredKey(std::string_view line) {
 
 bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view key, LineSpan& found,
                      LineSpan& before) {
-  static LineReader reader;
-  static Text line;
+  LineReader& reader = workspace.reader;
+  Text& line = workspace.state.currentLine;
   StartReadingMemory(reader, bytes);
   LineSpan previous;
   bool matched = false;
@@ -243,6 +253,17 @@ bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view 
   return matched;
 }
 
+// Only with CR line ends is an LF without a CR before it a character of
+// its line.
+std::vector<std::size_t> LfsWithoutCr(std::string_view text) {
+  std::vector<std::size_t> lfs;
+  if (LineEndsOf(text) != LineEnds::Cr) return lfs;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
+    if (text[at - 1] != '\r') lfs.push_back(at);
+  }
+  return lfs;
+}
+
 ByteRange NameRange(const NameOccurrence& occurrence) {
   return {occurrence.begin, std::size_t{occurrence.begin} + occurrence.length};
 }
@@ -261,22 +282,19 @@ std::string NormalName(std::string_view name) {
 }
 
 DocumentAnalysis AnalyzeDocument(std::string_view bytes) {
-  // Static: the reader's buffer and the knowledge base are too large for
-  // the stack. A server compiles one document at a time.
-  static LineReader reader;
-  static KnowledgeBase base;
-  static CompileState state;
+  LineReader& reader = workspace.reader;
+  KnowledgeBase& base = workspace.base;
+  CompileState& state = workspace.state;
   base = KnowledgeBase{};
   state = CompileState{};
   DocumentAnalysis analysis;
   Walk walk{.analysis = analysis, .base = base, .state = state, .cut = reader.cut};
   state.messages = {Keep, &walk};
-  state.observer = {LookedUp, Declared, LineRead, LineCompiled, &walk};
+  state.observer = {Named, RuleAdded, GroupAdded, LineRead, LineCompiled, &walk};
 
   StartReadingMemory(reader, bytes);
   CompileSource(base, state, reader);
   if (!state.errorFlag) {
-    walk.closing = true;
     WarnIfNoGoals(base, state);
     WarnOfGoalsInNoRule(base, state);
   }

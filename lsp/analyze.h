@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/compile_observer.h"
+#include "base/message_sink.h"
+
 /// Bytes [begin, end) of the document.
 struct ByteRange {
   std::size_t begin = 0;
@@ -23,7 +26,6 @@ struct SourceLine {
   ByteRange bytes;
 };
 
-enum class NameRole : std::uint8_t { Premise, Context, Conclusion, Member };
 
 struct AnalyzedStatement {
   SourceLine line;          // the declaration
@@ -78,6 +80,9 @@ struct CompilerMessage {
   SourceLine line;          // line 0 for a warning about the whole base
   std::string text;         // one line, or the error's lines joined by '\n'
   ByteRange range;          // the offending piece where known, else the line's bytes
+  /// Which message it is (an error's first line), and of how many lines.
+  MessageId id = MessageId::UnknownCharacter;
+  std::size_t lines = 1;
 };
 
 /// A line cut to 255 characters: what is cut.
@@ -134,6 +139,11 @@ struct LineSpan {
 /// before it; false when no line of the source does.
 bool FindDeclaration(std::string_view bytes, std::size_t from, std::string_view key, LineSpan& found,
                      LineSpan& before);
+
+/// The offsets of the LFs without a CR before them, which the compiler
+/// reads as characters of their lines: in a source whose first line ends
+/// with a CR (in any other, none).
+std::vector<std::size_t> LfsWithoutCr(std::string_view text);
 
 /// Compiles `bytes` as a source, in memory and without output of any
 /// kind, and says what the compiler found.

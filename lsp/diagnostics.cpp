@@ -103,17 +103,6 @@ void AddEncodingHints(const OpenDocument& document, HintsOfAKind kind) {
 
 }  // namespace
 
-// Only with CR line ends is an LF without a CR before it a character of
-// its line.
-std::vector<std::size_t> LfsWithoutCr(std::string_view text) {
-  std::vector<std::size_t> lfs;
-  if (LineEndsOf(text) != LineEnds::Cr) return lfs;
-  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) {
-    if (text[at - 1] != '\r') lfs.push_back(at);
-  }
-  return lfs;
-}
-
 std::vector<Hint> Hints(const OpenDocument& document, std::size_t& leftOut) {
   std::vector<Hint> hints;
   leftOut = 0;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
 #include "lsp/features.h"
 #include "lsp/server_messages.h"
 #include "text/language_rules.h"
@@ -132,9 +131,7 @@ std::string CutRefusalOfRename(const OpenDocument& document, int number, std::st
 bool UndeclaredName(const OpenDocument& document, ByteRange& name) {
   const DocumentAnalysis& analysis = document.analysis;
   if (!analysis.failed) return false;
-  std::string_view text = analysis.error.text;
-  if (!text.starts_with(msg::kStatementPrefix) || !text.ends_with(msg::kNotDeclaredSuffix)) return false;
-  if (text.find('\n') != std::string_view::npos) return false;
+  if (analysis.error.id != MessageId::NotDeclared || analysis.error.lines != 1) return false;
   name = analysis.error.range;
   return name.end > name.begin && !NormalName(BytesOf(document, name)).empty();
 }

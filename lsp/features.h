@@ -23,10 +23,6 @@ struct Hint {
 std::vector<Hint> Hints(const OpenDocument& document, std::size_t& leftOut);
 std::vector<Hint> Hints(const OpenDocument& document);
 
-/// The offsets of the LFs without a CR before them, in a document whose
-/// first line ends with a CR (in any other, none).
-std::vector<std::size_t> LfsWithoutCr(std::string_view text);
-
 Json Hover(const OpenDocument& document, std::size_t offset);
 Json Definition(const OpenDocument& document, std::size_t offset);
 Json References(const OpenDocument& document, std::size_t offset, bool includeDeclaration);

@@ -62,8 +62,8 @@ bool TakeStringMember(Json& object, const char* key, std::string& value) {
   return true;
 }
 
-// A position's numbers are unsigned 32-bit integers.
-bool IndexMember(const Json& object, const char* key, std::size_t& value) {
+// A member that is an integer from 0 to 2^32 - 1.
+bool Unsigned32Member(const Json& object, const char* key, std::size_t& value) {
   const Json* member = Member(object, key);
   if (member == nullptr || !member->is_number_integer()) return false;
   if (member->is_number_unsigned()) {
@@ -81,10 +81,18 @@ bool DocumentUri(const Json& params, std::string& uri) {
   return textDocument != nullptr && StringMember(*textDocument, "uri", uri);
 }
 
+// A position's numbers are unsigned 32-bit integers.
 bool PositionMember(const Json& object, const char* key, Position& position) {
   const Json* member = Member(object, key);
-  return member != nullptr && IndexMember(*member, "line", position.line) &&
-         IndexMember(*member, "character", position.character);
+  return member != nullptr && Unsigned32Member(*member, "line", position.line) &&
+         Unsigned32Member(*member, "character", position.character);
+}
+
+// The document's version as the item tells it; one the server does not
+// take (not an integer from 0 to 2^32 - 1) leaves it as it was.
+void ReadVersion(const Json& item, std::int64_t& version) {
+  std::size_t told = 0;
+  if (Unsigned32Member(item, "version", told)) version = static_cast<std::int64_t>(told);
 }
 
 // --- Documents. ---
@@ -107,8 +115,7 @@ void DidOpen(ServerState& state, Json& params) {
   if (item == nullptr || !StringMember(*item, "uri", document.uri) || !TakeStringMember(*item, "text", document.text)) {
     return;
   }
-  std::size_t version = 0;
-  if (IndexMember(*item, "version", version)) document.version = static_cast<std::int64_t>(version);
+  ReadVersion(*item, document.version);
   document.encoding = state.encoding;
   auto told = state.formats.find(document.uri);
   if (told != state.formats.end()) document.format = told->second;
@@ -147,10 +154,7 @@ void DidChange(ServerState& state, Json& params) {
   for (Json& change : *changes) {
     if (!ApplyChange(document, change)) break;
   }
-  std::size_t version = 0;
-  if (IndexMember(*Member(params, "textDocument"), "version", version)) {
-    document.version = static_cast<std::int64_t>(version);
-  }
+  ReadVersion(*Member(params, "textDocument"), document.version);
   Compile(state, document);
   PublishDiagnostics(state, document);
 }
@@ -290,67 +294,95 @@ void RenameRequest(ServerState& state, const Json& id, const Json& params) {
   Respond(state, id, answer.edit);
 }
 
-// The requests on a position: each answer from the document and offset.
+// The requests on a position: each answer from the document and offset,
+// or, for a document the server does not hold, null or an empty array.
 using PositionFeature = Json (*)(const OpenDocument&, std::size_t, const Json& params);
 
-struct PositionRequest {
+template <PositionFeature answer, bool emptyIsArray>
+void PositionRequest(ServerState& state, const Json& id, const Json& params) {
+  Target target;
+  if (!FindTarget(state, params, true, target)) {
+    return RespondError(state, id, kInvalidParams, "textDocument and position expected");
+  }
+  if (target.document == nullptr) return Respond(state, id, emptyIsArray ? Json::array() : Json());
+  Respond(state, id, answer(*target.document, target.offset, params));
+}
+
+Json HoverAt(const OpenDocument& d, std::size_t o, const Json&) { return Hover(d, o); }
+Json DefinitionAt(const OpenDocument& d, std::size_t o, const Json&) { return Definition(d, o); }
+Json ReferencesAt(const OpenDocument& d, std::size_t o, const Json& p) { return References(d, o, IncludeDeclaration(p)); }
+Json HighlightAt(const OpenDocument& d, std::size_t o, const Json&) { return DocumentHighlight(d, o); }
+Json CompletionAt(const OpenDocument& d, std::size_t o, const Json&) { return Completion(d, o); }
+
+void ShutdownRequest(ServerState& state, const Json& id, const Json&) {
+  state.shutdownRequested = true;
+  Respond(state, id, nullptr);
+}
+
+void DocumentSymbolRequest(ServerState& state, const Json& id, const Json& params) {
+  Target target;
+  if (!FindTarget(state, params, false, target)) return RespondError(state, id, kInvalidParams, "textDocument expected");
+  Respond(state, id, target.document == nullptr ? Json::array() : DocumentSymbols(*target.document));
+}
+
+// Every message the server knows, and what handles it. Before initialize
+// and after shutdown only those marked `always` are handled: a request
+// is refused, a notification dropped.
+struct Handler {
   std::string_view method;
-  PositionFeature answer;
-  bool emptyIsArray;  // the answer for an unknown document
+  void (*request)(ServerState& state, const Json& id, const Json& params);
+  void (*notification)(ServerState& state, Json& params);
+  bool always;
 };
 
-const PositionRequest kPositionRequests[] = {
-    {"textDocument/hover", [](const OpenDocument& d, std::size_t o, const Json&) { return Hover(d, o); }, false},
-    {"textDocument/definition", [](const OpenDocument& d, std::size_t o, const Json&) { return Definition(d, o); },
-     false},
-    {"textDocument/references",
-     [](const OpenDocument& d, std::size_t o, const Json& p) { return References(d, o, IncludeDeclaration(p)); },
-     true},
-    {"textDocument/documentHighlight",
-     [](const OpenDocument& d, std::size_t o, const Json&) { return DocumentHighlight(d, o); }, true},
-    {"textDocument/completion", [](const OpenDocument& d, std::size_t o, const Json&) { return Completion(d, o); },
-     true},
+void ExitNotification(ServerState& state, Json&) { state.exitRequested = true; }
+
+const Handler kHandlers[] = {
+    {"initialize", Initialize, nullptr, true},
+    {"shutdown", ShutdownRequest, nullptr, false},
+    {"textDocument/hover", PositionRequest<HoverAt, false>, nullptr, false},
+    {"textDocument/definition", PositionRequest<DefinitionAt, false>, nullptr, false},
+    {"textDocument/references", PositionRequest<ReferencesAt, true>, nullptr, false},
+    {"textDocument/documentHighlight", PositionRequest<HighlightAt, true>, nullptr, false},
+    {"textDocument/completion", PositionRequest<CompletionAt, true>, nullptr, false},
+    {"textDocument/documentSymbol", DocumentSymbolRequest, nullptr, false},
+    {"textDocument/rename", RenameRequest, nullptr, false},
+    {"textDocument/codeAction", CodeActionRequest, nullptr, false},
+    {"exit", nullptr, ExitNotification, true},
+    {"textDocument/didOpen", nullptr, DidOpen, false},
+    {"textDocument/didChange", nullptr, DidChange, false},
+    {"textDocument/didClose", nullptr, [](ServerState& state, Json& params) { DidClose(state, params); }, false},
+    {"kbc/bufferFormat", nullptr,
+     [](ServerState& state, Json& params) { BufferFormatNotification(state, params); }, false},
 };
+
+// The handler of a request (or a notification) named `method`, or null.
+const Handler* HandlerOf(const std::string& method, bool request) {
+  for (const Handler& handler : kHandlers) {
+    if (handler.method == method && (request ? handler.request != nullptr : handler.notification != nullptr)) {
+      return &handler;
+    }
+  }
+  return nullptr;
+}
 
 void Request(ServerState& state, const std::string& method, const Json& id, const Json& params) {
-  if (method == "initialize") return Initialize(state, id, params);
-  if (!state.initialized) return RespondError(state, id, kServerNotInitialized, "initialize first");
-  if (state.shutdownRequested) return RespondError(state, id, kInvalidRequest, "shutdown was requested");
-  if (method == "shutdown") {
-    state.shutdownRequested = true;
-    return Respond(state, id, nullptr);
+  const Handler* handler = HandlerOf(method, true);
+  if (handler == nullptr || !handler->always) {
+    if (!state.initialized) return RespondError(state, id, kServerNotInitialized, "initialize first");
+    if (state.shutdownRequested) return RespondError(state, id, kInvalidRequest, "shutdown was requested");
   }
-  for (const PositionRequest& request : kPositionRequests) {
-    if (method != request.method) continue;
-    Target target;
-    if (!FindTarget(state, params, true, target)) {
-      return RespondError(state, id, kInvalidParams, "textDocument and position expected");
-    }
-    if (target.document == nullptr) return Respond(state, id, request.emptyIsArray ? Json::array() : Json());
-    return Respond(state, id, request.answer(*target.document, target.offset, params));
-  }
-  if (method == "textDocument/documentSymbol") {
-    Target target;
-    if (!FindTarget(state, params, false, target)) return RespondError(state, id, kInvalidParams, "textDocument expected");
-    return Respond(state, id, target.document == nullptr ? Json::array() : DocumentSymbols(*target.document));
-  }
-  if (method == "textDocument/rename") return RenameRequest(state, id, params);
-  if (method == "textDocument/codeAction") return CodeActionRequest(state, id, params);
-  RespondError(state, id, kMethodNotFound, "method not found: " + method);
+  if (handler == nullptr) return RespondError(state, id, kMethodNotFound, "method not found: " + method);
+  handler->request(state, id, params);
 }
 
 // Notifications get no answer, not even for a wrong shape; those the
 // server does not know are dropped, as the protocol asks.
 void Notification(ServerState& state, const std::string& method, Json& params) {
-  if (method == "exit") {
-    state.exitRequested = true;
-    return;
-  }
-  if (!state.initialized || state.shutdownRequested) return;
-  if (method == "textDocument/didOpen") return DidOpen(state, params);
-  if (method == "textDocument/didChange") return DidChange(state, params);
-  if (method == "textDocument/didClose") return DidClose(state, params);
-  if (method == "kbc/bufferFormat") return BufferFormatNotification(state, params);
+  const Handler* handler = HandlerOf(method, false);
+  if (handler == nullptr) return;
+  if (!handler->always && (!state.initialized || state.shutdownRequested)) return;
+  handler->notification(state, params);
 }
 
 void Dispatch(ServerState& state, Json& message) {

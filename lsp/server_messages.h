@@ -1,7 +1,7 @@
 // The language server's own texts, in the compiler's voice: the hints no
 // compiler message gives, the hover's labels, the titles of the quick
 // fixes and the reasons a rename is refused. The compiler's messages come
-// from base/messages.h, unchanged.
+// from the compilation's sink, shown unchanged.
 #pragma once
 
 #include <initializer_list>

@@ -3,8 +3,9 @@
 #include "driver/driver.h"
 #include "text/line_reader.h"
 
-void CompilerSandbox::Keep(void* context, MessageKind kind, std::uint64_t line,
-                           std::initializer_list<std::string_view> pieces) {
+void CompilerSandbox::Keep(void* context, const Message& message, std::initializer_list<std::string_view> pieces) {
+  MessageKind kind = message.kind;
+  std::uint64_t line = message.line;
   CompilerSandbox& sandbox = *static_cast<CompilerSandbox*>(context);
   std::string text;
   for (std::string_view piece : pieces) text += piece;

@@ -31,7 +31,7 @@ class CompilerSandbox {
   CompileState state;
 
  private:
-  static void Keep(void* context, MessageKind kind, std::uint64_t line, std::initializer_list<std::string_view> pieces);
+  static void Keep(void* context, const Message& message, std::initializer_list<std::string_view> pieces);
 
   std::string console_;
   std::string located_;

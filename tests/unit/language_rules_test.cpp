@@ -48,15 +48,14 @@ struct SeenNames {
     std::string_view line = seen.state->currentLine.View();
     seen.befores.emplace_back(line.substr(0, static_cast<std::size_t>(text.data() + text.size() - line.data())));
   }
-  static void LookedUp(void* context, std::string_view text, std::uint8_t) { Add(context, text); }
-  static void Declared(void* context, std::string_view text, std::uint8_t) { Add(context, text); }
+  static void Named(void* context, const NameFact& name) { Add(context, name.text); }
 };
 
 TEST(NameMayStandAfter, HoldsWhereverTheCompilerReadsAName) {
   CompilerSandbox sandbox;
   SeenNames seen;
   seen.state = &sandbox.state;
-  sandbox.state.observer = {SeenNames::LookedUp, SeenNames::Declared, nullptr, nullptr, &seen};
+  sandbox.state.observer = {.named = SeenNames::Named, .context = &seen};
   sandbox.Compile(
       "<-5,5> := weights\n"
       "Rain <0,1> := it rains ; a comment\n"

@@ -63,7 +63,7 @@ TEST(FindStatement, FindsByTheFirstTenCharactersOfTheNormalName) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
     ASSERT_EQ(sandbox.Compile("A\nB1\nTEMPERATURE"), "");
-    EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, c.reference), c.found);
+    EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, c.reference, NameRole::Premise), c.found);
     EXPECT_EQ(sandbox.Console(), c.console);
   }
 }
@@ -71,8 +71,8 @@ TEST(FindStatement, FindsByTheFirstTenCharactersOfTheNormalName) {
 TEST(FindStatement, AfterAnErrorReportsBadCharactersButNoMissingName) {
   CompilerSandbox sandbox;
   sandbox.state.errorFlag = true;
-  EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, "Missing"), 0);
-  EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, "bad!"), 0);
+  EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, "Missing", NameRole::Premise), 0);
+  EXPECT_EQ(FindStatement(sandbox.base, sandbox.state, "bad!", NameRole::Premise), 0);
   EXPECT_EQ(sandbox.Console(), "Neznamy znak ve jmenu vyrokuBAD!\n");
 }
 
@@ -95,7 +95,7 @@ TEST(ResolveReference, NegatesAndMarksTheStatementAsNoGoal) {
     SCOPED_TRACE(c.id);
     CompilerSandbox sandbox;
     ASSERT_EQ(sandbox.Compile("A\nB"), "");
-    EXPECT_EQ(ResolveReference(sandbox.base, sandbox.state, c.reference), c.resolved);
+    EXPECT_EQ(ResolveReference(sandbox.base, sandbox.state, c.reference, NameRole::Premise), c.resolved);
     EXPECT_EQ(sandbox.Console(), c.console);
     EXPECT_TRUE(sandbox.base.statements[1].isGoal);
     EXPECT_EQ(sandbox.base.statements[2].isGoal, c.resolved == 0);
