@@ -26,7 +26,6 @@ struct SourceLine {
   ByteRange bytes;
 };
 
-
 struct AnalyzedStatement {
   SourceLine line;          // the declaration
   ByteRange name;           // the name as written, without the spaces around it

@@ -24,7 +24,6 @@
 
 ;;; Code:
 
-
 (defgroup kb nil
   "Knowledge-base sources of kbc."
   :group 'languages)
