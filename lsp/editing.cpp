@@ -191,35 +191,16 @@ std::vector<PlannedEdit> MoveLine(const OpenDocument& document, const LineSpan& 
   return {{{target, target}, std::move(moved)}, {removed, ""}};
 }
 
-// The optimal string alignment distance: insertions, deletions,
-// substitutions and swaps of neighbours.
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
 // A misspelt name: the declared statements nearest to it, at most two
 // edits away and fewer than its length; none when it is nearer none.
 std::vector<int> NearestStatements(const OpenDocument& document, std::string_view normal) {
-  constexpr std::size_t kFarthest = 2;
   constexpr std::size_t kMostOffered = 3;
   std::vector<int> nearest;
-  std::size_t best = kFarthest + 1;
+  std::size_t best = 0;
   const std::vector<AnalyzedStatement>& statements = document.analysis.statements;
   for (std::size_t i = 0; i < statements.size(); ++i) {
-    std::size_t distance = EditDistance(normal, statements[i].normalName);
-    if (distance >= normal.size() || distance > best) continue;
+    std::size_t distance = NameEditDistance(normal, statements[i].normalName);
+    if (!IsNearName(distance, normal.size()) || (!nearest.empty() && distance > best)) continue;
     if (distance < best) nearest.clear();
     best = distance;
     if (nearest.size() < kMostOffered) nearest.push_back(static_cast<int>(i + 1));

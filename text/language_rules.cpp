@@ -1,5 +1,6 @@
 #include "text/language_rules.h"
 
+#include <algorithm>
 #include <array>
 
 #include "text/fixed_text.h"
@@ -49,6 +50,30 @@ bool NameKeyOf(std::string_view text, NameText& key) {
   bool valid = NormalFormOf(text, normal);
   key = NormalNameKey(normal);
   return valid;
+}
+
+std::size_t NameEditDistance(std::string_view a, std::string_view b) {
+  a = a.substr(0, kLineLength);
+  b = b.substr(0, kLineLength);
+  // Three rows of the table at a time: a swap looks two rows back.
+  using Row = std::array<std::size_t, kLineLength + 1>;
+  Row twoBack{};
+  Row previous{};
+  Row current{};
+  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    current[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        current[j] = std::min(current[j], twoBack[j - 2] + 1);
+      }
+    }
+    twoBack = previous;
+    previous = current;
+  }
+  return previous[b.size()];
 }
 
 bool NameMayStandAfter(std::string_view before) {

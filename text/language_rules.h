@@ -54,6 +54,17 @@ constexpr bool CutMakesOneName(std::string_view normal, std::string_view otherNo
   return normal != otherNormal && NormalNameKey(normal) == NormalNameKey(otherNormal);
 }
 
+/// How far apart two names in normal form are: an insertion, a deletion,
+/// a change or a swap of two neighbouring characters counts as one edit
+/// (the optimal string alignment distance: no character is edited twice).
+/// Names of up to kLineLength characters, as a line holds them.
+std::size_t NameEditDistance(std::string_view a, std::string_view b);
+
+/// Whether a name `distance` edits away from a declared one, and itself
+/// `length` characters long, is near enough that the declared name was
+/// likely meant: two edits at most, and never all of a short name changed.
+constexpr bool IsNearName(std::size_t distance, std::size_t length) { return distance <= 2 && distance < length; }
+
 /// Whether a name may stand at the end of `before`, a line up to some
 /// point: not in a comment (after ';'), a display text (after ":="), an
 /// interval (inside '<' '>') or a rule's weight (after "=>" and '(').

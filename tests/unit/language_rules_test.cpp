@@ -119,6 +119,37 @@ TEST(CutMakesOneName, ExactlyTheClashesOfDifferentNames) {
   }
 }
 
+// The nearness of the hint for a misspelt name, which the compiler's note
+// and the server's quick fix both ask.
+TEST(NameEditDistance, CountsInsertionsDeletionsChangesAndSwapsOnce) {
+  const struct {
+    const char* id;
+    std::string a;
+    std::string b;
+    std::size_t distance;
+    bool near;  // for a name `a` misspelt from `b`
+  } cases[] = {
+      {"the same", "HORECKA", "HORECKA", 0, true},
+      {"one changed", "HORECKB", "HORECKA", 1, true},
+      {"two swapped", "HORECAK", "HORECKA", 1, true},
+      {"one left out", "HORECK", "HORECKA", 1, true},
+      {"one more", "HORECKAA", "HORECKA", 1, true},
+      {"two edits", "HOXECKB", "HORECKA", 2, true},
+      {"three edits", "HOXXXKA", "HORECKA", 3, false},
+      {"all of a short name", "AB", "XY", 2, false},
+      {"one of a one-letter name", "A", "B", 1, false},
+      {"from the empty name", "", "AB", 2, false},
+      {"a swap, not two changes, after a change", "XBAC", "ABCD", 3, false},
+      {"names as long as a line", std::string(255, 'A'), std::string(254, 'A') + "B", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(NameEditDistance(c.a, c.b), c.distance);
+    EXPECT_EQ(NameEditDistance(c.b, c.a), c.distance);
+    EXPECT_EQ(IsNearName(NameEditDistance(c.a, c.b), c.a.size()), c.near);
+  }
+}
+
 TEST(NormalFormOf, ReadsAsMuchOfANameAsALineHolds) {
   Text normal;
   EXPECT_TRUE(NormalFormOf(std::string(kLineLength, 'a') + "-", normal));
