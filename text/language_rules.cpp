@@ -41,7 +41,7 @@ bool NormalFormOf(std::string_view text, Text& normal) {
   for (; i < text.size(); ++i) {
     if (text[i] != ' ') form[length++] = text[i];
   }
-  normal = Text(std::string_view(form, length));
+  normal.Assign(std::string_view(form, length));
   return valid;
 }
 
