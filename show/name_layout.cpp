@@ -2,7 +2,8 @@
 // that decides how long a name may be: a long text leaves little room
 // beside it (a text of 252 characters only one character), and a group
 // line has to list all of its members. One-character names are few (36),
-// so they go only where nothing longer fits. All of that is settled here
+// so they go only where nothing longer fits, and not to a text that can
+// be its own name where its line has room for it. All of that is settled here
 // from the texts, the intervals and the groups; which name a statement
 // then gets within its room is the recovery's choice (show/name_plan.cpp)
 // and cannot change whether a base is possible.
@@ -55,6 +56,66 @@ void DeclareBareWhereNothingElseFits(const KnowledgeBase& base, NameLayout& layo
     if (room.declarationCap == 0 && FitsBare(base, layout, i)) DeclareBare(base, layout, i);
     // A base kbc could not have written still gets a name, if too long.
     if (room.declarationCap == 0) room.declarationCap = 1;
+  }
+}
+
+// The least a group line takes: its brackets and commas, the names of its
+// members declared bare, and of every other member two characters where
+// its declaration leaves room for them, else one.
+long LeastGroupLine(const KnowledgeBase& base, const NameLayout& layout, const std::vector<int>& members) {
+  long length = static_cast<long>(members.size()) + 1;
+  for (int member : members) {
+    const NameRoom& room = layout.rooms[static_cast<std::size_t>(member)];
+    if (room.bare) {
+      length += static_cast<long>(BareName(base.statements[member]).size());
+    } else {
+      length += room.declarationCap >= 2 ? 2 : 1;
+    }
+  }
+  return length;
+}
+
+// The characters a group line has to spare beyond its least, for each
+// group of a series ([1..]).
+std::vector<long> SpareOfGroupLines(const KnowledgeBase& base, const NameLayout& layout,
+                                    const std::vector<std::vector<int>>& groups) {
+  std::vector<long> spare(groups.size(), 0);
+  for (std::size_t k = 1; k < groups.size(); ++k) {
+    spare[k] = static_cast<long>(kLineLength) - LeastGroupLine(base, layout, groups[k]);
+  }
+  return spare;
+}
+
+// A text whose declaration leaves room for a name of one character only
+// (252 characters, fewer beside an interval) and that is a name may be
+// named either way: by one of the 36 names of one character, which costs
+// one of them and one character of its group line, or by itself, declared
+// bare, which costs the 10 characters of its name in that line and none of
+// the 36. It stands bare, before the 36 are handed out, whenever its name
+// is free and its group line has the 9 characters more to spare with every
+// other member at its least: then it spares one of the 36 and shortens no
+// other name. With less to spare, each character more would cost another
+// member its second character, and so one of the 36 each: a name of one
+// character for itself is then the least it can cost. Statements in no
+// group go first, as their names cost no line; then the others in order.
+// (Two such texts alike in their first 10 characters, in two groups of
+// which one has room for fewer bare names, could do better the other way
+// round; this rule does not look for that.)
+void DeclareBareWhereOneCharacterWouldDo(const KnowledgeBase& base, NameLayout& layout) {
+  std::vector<long> plainSpare = SpareOfGroupLines(base, layout, layout.plainGroups);
+  std::vector<long> numericSpare = SpareOfGroupLines(base, layout, layout.numericGroups);
+  for (bool grouped : {false, true}) {
+    for (int i = 1; i <= base.statementCount; ++i) {
+      const Statement& s = base.statements[i];
+      if ((s.group != 0) != grouped || RoomOf(layout, i).declarationCap != 1 || !FitsBare(base, layout, i)) continue;
+      long cost = static_cast<long>(BareName(s).size()) - 1;
+      if (grouped) {
+        long& spare = s.group > 0 ? plainSpare[static_cast<std::size_t>(s.group)] : numericSpare[static_cast<std::size_t>(-s.group)];
+        if (spare < cost) continue;
+        spare -= cost;
+      }
+      DeclareBare(base, layout, i);
+    }
   }
 }
 
@@ -150,6 +211,7 @@ NameLayout LayOutNames(const KnowledgeBase& base) {
   layout.rooms.assign(static_cast<std::size_t>(base.statementCount) + 1, {});
   CollectGroups(base, layout);
   DeclareBareWhereNothingElseFits(base, layout);
+  DeclareBareWhereOneCharacterWouldDo(base, layout);
   ShareGroupLines(base, layout);
   GiveOneCharacterRoom(base, layout);
   return layout;
