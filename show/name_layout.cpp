@@ -75,15 +75,30 @@ long LeastGroupLine(const KnowledgeBase& base, const NameLayout& layout, const s
   return length;
 }
 
-// The characters a group line has to spare beyond its least, for each
-// group of a series ([1..]).
-std::vector<long> SpareOfGroupLines(const KnowledgeBase& base, const NameLayout& layout,
-                                    const std::vector<std::vector<int>>& groups) {
-  std::vector<long> spare(groups.size(), 0);
+// What a group line has to spare beyond its least, and what its members
+// that could stand bare instead of taking one of the 36 would take of it.
+struct SpareRoom {
+  long spare = 0;
+  long wanted = 0;
+};
+
+// A statement whose declaration leaves room for a name of one character
+// only and that could be declared bare instead.
+bool MayStandBareForOneCharacter(const KnowledgeBase& base, const NameLayout& layout, int number) {
+  return layout.rooms[static_cast<std::size_t>(number)].declarationCap == 1 && FitsBare(base, layout, number);
+}
+
+// The room of each group line of a series ([1..]).
+std::vector<SpareRoom> SpareOfGroupLines(const KnowledgeBase& base, const NameLayout& layout,
+                                         const std::vector<std::vector<int>>& groups) {
+  std::vector<SpareRoom> lines(groups.size());
   for (std::size_t k = 1; k < groups.size(); ++k) {
-    spare[k] = static_cast<long>(kLineLength) - LeastGroupLine(base, layout, groups[k]);
+    lines[k].spare = static_cast<long>(kLineLength) - LeastGroupLine(base, layout, groups[k]);
+    for (int member : groups[k]) {
+      if (MayStandBareForOneCharacter(base, layout, member)) lines[k].wanted += static_cast<long>(BareName(base.statements[member]).size()) - 1;
+    }
   }
-  return spare;
+  return lines;
 }
 
 // A text whose declaration leaves room for a name of one character only
@@ -96,23 +111,40 @@ std::vector<long> SpareOfGroupLines(const KnowledgeBase& base, const NameLayout&
 // other member at its least: then it spares one of the 36 and shortens no
 // other name. With less to spare, each character more would cost another
 // member its second character, and so one of the 36 each: a name of one
-// character for itself is then the least it can cost. Statements in no
-// group go first, as their names cost no line; then the others in order.
-// (Two such texts alike in their first 10 characters, in two groups of
-// which one has room for fewer bare names, could do better the other way
-// round; this rule does not look for that.)
+// character for itself is then the least it can cost.
+//
+// Two such texts alike in their first 10 characters share one name, so
+// the order counts: first those in no group (their names cost no line),
+// then those whose group line has room for all such texts of the group
+// (theirs take no room another text of the line could have), then the
+// rest in order. A name taken in the first two turns could only have
+// spared one of the 36 elsewhere too, so nothing is lost by it. What this
+// order does not see: texts alike in two groups that are both short of
+// room, where which of them takes the name decides whether the other
+// line's room goes to another text.
 void DeclareBareWhereOneCharacterWouldDo(const KnowledgeBase& base, NameLayout& layout) {
-  std::vector<long> plainSpare = SpareOfGroupLines(base, layout, layout.plainGroups);
-  std::vector<long> numericSpare = SpareOfGroupLines(base, layout, layout.numericGroups);
-  for (bool grouped : {false, true}) {
+  std::vector<SpareRoom> plainLines = SpareOfGroupLines(base, layout, layout.plainGroups);
+  std::vector<SpareRoom> numericLines = SpareOfGroupLines(base, layout, layout.numericGroups);
+  auto lineOf = [&](const Statement& s) -> SpareRoom& {
+    return s.group > 0 ? plainLines[static_cast<std::size_t>(s.group)] : numericLines[static_cast<std::size_t>(-s.group)];
+  };
+  enum Turn { NoLine, RoomForAll, ShortOfRoom };
+  auto turnOf = [&](const Statement& s) {
+    if (s.group == 0) return NoLine;
+    const SpareRoom& line = lineOf(s);
+    return line.wanted <= line.spare ? RoomForAll : ShortOfRoom;
+  };
+  std::vector<Turn> turns(static_cast<std::size_t>(base.statementCount) + 1, NoLine);
+  for (int i = 1; i <= base.statementCount; ++i) turns[static_cast<std::size_t>(i)] = turnOf(base.statements[i]);
+  for (Turn turn : {NoLine, RoomForAll, ShortOfRoom}) {
     for (int i = 1; i <= base.statementCount; ++i) {
       const Statement& s = base.statements[i];
-      if ((s.group != 0) != grouped || RoomOf(layout, i).declarationCap != 1 || !FitsBare(base, layout, i)) continue;
+      if (turns[static_cast<std::size_t>(i)] != turn || !MayStandBareForOneCharacter(base, layout, i)) continue;
       long cost = static_cast<long>(BareName(s).size()) - 1;
-      if (grouped) {
-        long& spare = s.group > 0 ? plainSpare[static_cast<std::size_t>(s.group)] : numericSpare[static_cast<std::size_t>(-s.group)];
-        if (spare < cost) continue;
-        spare -= cost;
+      if (turn != NoLine) {
+        SpareRoom& line = lineOf(s);
+        if (line.spare < cost) continue;
+        line.spare -= cost;
       }
       DeclareBare(base, layout, i);
     }

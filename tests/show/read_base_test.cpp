@@ -181,6 +181,8 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
   const std::string kNoCr = "text vyroku bez znaku CR a Ctrl-Z";
   const Declared longText{" " + std::string(251, 'x')};  // leaves room for a name of one character
   const Declared bareInGroup{std::string(252, 'q'), " 0  0  1  0  0 "};  // the same, or fits alone
+  const Declared otherBareInGroup{std::string(252, 'r'), " 0  0  1  0  0 "};
+  const Declared bareInGroup2{std::string(252, 'q'), " 0  0  2  0  0 "};
   const struct {
     const char* id;
     std::vector<Declared> statements;
@@ -228,6 +230,15 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
        Concatenated(GroupOfShortTexts({bareInGroup}, 81), Repeated(36, longText)), 0, ""},
       {"a text that could fit alone, in a group of 82, and 36 long texts",
        Concatenated(GroupOfShortTexts({bareInGroup}, 82), Repeated(36, longText)), 10 + 1 + 82 + 36, kShortNames},
+      // Two such texts alike in their first 10 characters: the one whose
+      // group line has room for it stands alone, so that the line that has
+      // room for one such name only gives it to its other text.
+      {"two texts that could fit alone, alike, one in a line with room for one such",
+       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80), Concatenated({bareInGroup2}, Repeated(35, longText))),
+       0, ""},
+      {"two texts that could fit alone, alike, and 36 long texts",
+       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80), Concatenated({bareInGroup2}, Repeated(36, longText))),
+       10 + 83 + 36, kShortNames},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
