@@ -238,15 +238,32 @@ std::string NameKey(std::string_view name) {
 
 std::string_view BareName(const Statement& s) { return s.text.View().substr(0, kNameLength); }
 
-NameLayout LayOutNames(const KnowledgeBase& base) {
+namespace {
+
+NameLayout LayOutNamesWith(const KnowledgeBase& base, bool bareBeforeOneCharacter) {
   NameLayout layout;
   layout.rooms.assign(static_cast<std::size_t>(base.statementCount) + 1, {});
   CollectGroups(base, layout);
   DeclareBareWhereNothingElseFits(base, layout);
-  DeclareBareWhereOneCharacterWouldDo(base, layout);
+  if (bareBeforeOneCharacter) DeclareBareWhereOneCharacterWouldDo(base, layout);
   ShareGroupLines(base, layout);
   GiveOneCharacterRoom(base, layout);
   return layout;
+}
+
+}  // namespace
+
+// A text that could be its own name but leaves room for a name of one
+// character takes one of the 36 while they last, so that its group line
+// keeps the room for the readable names of the others; only a base for
+// which the 36 do not last lays its names out with such texts standing
+// bare wherever their lines have room for them. Where neither way fits,
+// the fault is the one the first way finds.
+NameLayout LayOutNames(const KnowledgeBase& base) {
+  NameLayout layout = LayOutNamesWith(base, false);
+  if (FirstNameFault(base, layout).kind == NameFaultKind::None) return layout;
+  NameLayout bare = LayOutNamesWith(base, true);
+  return FirstNameFault(base, bare).kind == NameFaultKind::None ? bare : layout;
 }
 
 NameFault FirstNameFault(const KnowledgeBase& base, const NameLayout& layout) {

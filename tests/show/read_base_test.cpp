@@ -238,7 +238,7 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
        0, ""},
       {"two texts that could fit alone, alike, and 36 long texts",
        Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80), Concatenated({bareInGroup2}, Repeated(36, longText))),
-       10 + 83 + 36, kShortNames},
+       10 + 83 + 35, kShortNames},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
