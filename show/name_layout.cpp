@@ -106,10 +106,11 @@ std::vector<SpareRoom> SpareOfGroupLines(const KnowledgeBase& base, const NameLa
 // named either way: by one of the 36 names of one character, which costs
 // one of them and one character of its group line, or by itself, declared
 // bare, which costs the 10 characters of its name in that line and none of
-// the 36. It stands bare, before the 36 are handed out, whenever its name
-// is free and its group line has the 9 characters more to spare with every
-// other member at its least: then it spares one of the 36 and shortens no
-// other name. With less to spare, each character more would cost another
+// the 36. Where the 36 do not last (LayOutNames), it stands bare, before
+// they are handed out, whenever its name is free and its group line has
+// the 9 characters more to spare with every other member at its least:
+// then it spares one of the 36 and shortens no other name to one
+// character. With less to spare, each character more would cost another
 // member its second character, and so one of the 36 each: a name of one
 // character for itself is then the least it can cost.
 //
