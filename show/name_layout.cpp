@@ -95,7 +95,8 @@ std::vector<SpareRoom> SpareOfGroupLines(const KnowledgeBase& base, const NameLa
   for (std::size_t k = 1; k < groups.size(); ++k) {
     lines[k].spare = static_cast<long>(kLineLength) - LeastGroupLine(base, layout, groups[k]);
     for (int member : groups[k]) {
-      if (MayStandBareForOneCharacter(base, layout, member)) lines[k].wanted += static_cast<long>(BareName(base.statements[member]).size()) - 1;
+      if (!MayStandBareForOneCharacter(base, layout, member)) continue;
+      lines[k].wanted += static_cast<long>(BareName(base.statements[member]).size()) - 1;
     }
   }
   return lines;
@@ -127,7 +128,8 @@ void DeclareBareWhereOneCharacterWouldDo(const KnowledgeBase& base, NameLayout& 
   std::vector<SpareRoom> plainLines = SpareOfGroupLines(base, layout, layout.plainGroups);
   std::vector<SpareRoom> numericLines = SpareOfGroupLines(base, layout, layout.numericGroups);
   auto lineOf = [&](const Statement& s) -> SpareRoom& {
-    return s.group > 0 ? plainLines[static_cast<std::size_t>(s.group)] : numericLines[static_cast<std::size_t>(-s.group)];
+    std::size_t number = static_cast<std::size_t>(std::abs(s.group));
+    return s.group > 0 ? plainLines[number] : numericLines[number];
   };
   enum Turn { NoLine, RoomForAll, ShortOfRoom };
   auto turnOf = [&](const Statement& s) {

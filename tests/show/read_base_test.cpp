@@ -234,10 +234,12 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
       // group line has room for it stands alone, so that the line that has
       // room for one such name only gives it to its other text.
       {"two texts that could fit alone, alike, one in a line with room for one such",
-       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80), Concatenated({bareInGroup2}, Repeated(35, longText))),
+       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80),
+                    Concatenated({bareInGroup2}, Repeated(35, longText))),
        0, ""},
       {"two texts that could fit alone, alike, and 36 long texts",
-       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80), Concatenated({bareInGroup2}, Repeated(36, longText))),
+       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80),
+                    Concatenated({bareInGroup2}, Repeated(36, longText))),
        10 + 83 + 35, kShortNames},
   };
   for (const auto& c : cases) {
