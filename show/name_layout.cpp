@@ -2,7 +2,8 @@
 // that decides how long a name may be: a long text leaves little room
 // beside it (a text of 252 characters only one character), and a group
 // line has to list all of its members. One-character names are few (36),
-// so they go only where nothing longer fits. All of that is settled here
+// so they go only where nothing longer fits, and not to a text that can
+// be its own name where its line has room for it. All of that is settled here
 // from the texts, the intervals and the groups; which name a statement
 // then gets within its room is the recovery's choice (show/name_plan.cpp)
 // and cannot change whether a base is possible.
@@ -55,6 +56,101 @@ void DeclareBareWhereNothingElseFits(const KnowledgeBase& base, NameLayout& layo
     if (room.declarationCap == 0 && FitsBare(base, layout, i)) DeclareBare(base, layout, i);
     // A base kbc could not have written still gets a name, if too long.
     if (room.declarationCap == 0) room.declarationCap = 1;
+  }
+}
+
+// The least a group line takes: its brackets and commas, the names of its
+// members declared bare, and of every other member two characters where
+// its declaration leaves room for them, else one.
+long LeastGroupLine(const KnowledgeBase& base, const NameLayout& layout, const std::vector<int>& members) {
+  long length = static_cast<long>(members.size()) + 1;
+  for (int member : members) {
+    const NameRoom& room = layout.rooms[static_cast<std::size_t>(member)];
+    if (room.bare) {
+      length += static_cast<long>(BareName(base.statements[member]).size());
+    } else {
+      length += room.declarationCap >= 2 ? 2 : 1;
+    }
+  }
+  return length;
+}
+
+// What a group line has to spare beyond its least, and what its members
+// that could stand bare instead of taking one of the 36 would take of it.
+struct SpareRoom {
+  long spare = 0;
+  long wanted = 0;
+};
+
+// A statement whose declaration leaves room for a name of one character
+// only and that could be declared bare instead.
+bool MayStandBareForOneCharacter(const KnowledgeBase& base, const NameLayout& layout, int number) {
+  return layout.rooms[static_cast<std::size_t>(number)].declarationCap == 1 && FitsBare(base, layout, number);
+}
+
+// The room of each group line of a series ([1..]).
+std::vector<SpareRoom> SpareOfGroupLines(const KnowledgeBase& base, const NameLayout& layout,
+                                         const std::vector<std::vector<int>>& groups) {
+  std::vector<SpareRoom> lines(groups.size());
+  for (std::size_t k = 1; k < groups.size(); ++k) {
+    lines[k].spare = static_cast<long>(kLineLength) - LeastGroupLine(base, layout, groups[k]);
+    for (int member : groups[k]) {
+      if (!MayStandBareForOneCharacter(base, layout, member)) continue;
+      lines[k].wanted += static_cast<long>(BareName(base.statements[member]).size()) - 1;
+    }
+  }
+  return lines;
+}
+
+// A text whose declaration leaves room for a name of one character only
+// (252 characters, fewer beside an interval) and that is a name may be
+// named either way: by one of the 36 names of one character, which costs
+// one of them and one character of its group line, or by itself, declared
+// bare, which costs the 10 characters of its name in that line and none of
+// the 36. Where the 36 do not last (LayOutNames), it stands bare, before
+// they are handed out, whenever its name is free and its group line has
+// the 9 characters more to spare with every other member at its least:
+// then it spares one of the 36 and shortens no other name to one
+// character. With less to spare, each character more would cost another
+// member its second character, and so one of the 36 each: a name of one
+// character for itself is then the least it can cost.
+//
+// Two such texts alike in their first 10 characters share one name, so
+// the order counts: first those in no group (their names cost no line),
+// then those whose group line has room for all such texts of the group
+// (theirs take no room another text of the line could have), then the
+// rest in order. A name taken in the first two turns could only have
+// spared one of the 36 elsewhere too, so nothing is lost by it. What this
+// order does not see: texts alike in two groups that are both short of
+// room, where which of them takes the name decides whether the other
+// line's room goes to another text.
+void DeclareBareWhereOneCharacterWouldDo(const KnowledgeBase& base, NameLayout& layout) {
+  std::vector<SpareRoom> plainLines = SpareOfGroupLines(base, layout, layout.plainGroups);
+  std::vector<SpareRoom> numericLines = SpareOfGroupLines(base, layout, layout.numericGroups);
+  auto lineOf = [&](const Statement& s) -> SpareRoom& {
+    std::size_t number = static_cast<std::size_t>(std::abs(s.group));
+    return s.group > 0 ? plainLines[number] : numericLines[number];
+  };
+  enum Turn { NoLine, RoomForAll, ShortOfRoom };
+  auto turnOf = [&](const Statement& s) {
+    if (s.group == 0) return NoLine;
+    const SpareRoom& line = lineOf(s);
+    return line.wanted <= line.spare ? RoomForAll : ShortOfRoom;
+  };
+  std::vector<Turn> turns(static_cast<std::size_t>(base.statementCount) + 1, NoLine);
+  for (int i = 1; i <= base.statementCount; ++i) turns[static_cast<std::size_t>(i)] = turnOf(base.statements[i]);
+  for (Turn turn : {NoLine, RoomForAll, ShortOfRoom}) {
+    for (int i = 1; i <= base.statementCount; ++i) {
+      const Statement& s = base.statements[i];
+      if (turns[static_cast<std::size_t>(i)] != turn || !MayStandBareForOneCharacter(base, layout, i)) continue;
+      long cost = static_cast<long>(BareName(s).size()) - 1;
+      if (turn != NoLine) {
+        SpareRoom& line = lineOf(s);
+        if (line.spare < cost) continue;
+        line.spare -= cost;
+      }
+      DeclareBare(base, layout, i);
+    }
   }
 }
 
@@ -145,14 +241,32 @@ std::string NameKey(std::string_view name) {
 
 std::string_view BareName(const Statement& s) { return s.text.View().substr(0, kNameLength); }
 
-NameLayout LayOutNames(const KnowledgeBase& base) {
+namespace {
+
+NameLayout LayOutNamesWith(const KnowledgeBase& base, bool bareBeforeOneCharacter) {
   NameLayout layout;
   layout.rooms.assign(static_cast<std::size_t>(base.statementCount) + 1, {});
   CollectGroups(base, layout);
   DeclareBareWhereNothingElseFits(base, layout);
+  if (bareBeforeOneCharacter) DeclareBareWhereOneCharacterWouldDo(base, layout);
   ShareGroupLines(base, layout);
   GiveOneCharacterRoom(base, layout);
   return layout;
+}
+
+}  // namespace
+
+// A text that could be its own name but leaves room for a name of one
+// character takes one of the 36 while they last, so that its group line
+// keeps the room for the readable names of the others; only a base for
+// which the 36 do not last lays its names out with such texts standing
+// bare wherever their lines have room for them. Where neither way fits,
+// the fault is the one the first way finds.
+NameLayout LayOutNames(const KnowledgeBase& base) {
+  NameLayout layout = LayOutNamesWith(base, false);
+  if (FirstNameFault(base, layout).kind == NameFaultKind::None) return layout;
+  NameLayout bare = LayOutNamesWith(base, true);
+  return FirstNameFault(base, bare).kind == NameFaultKind::None ? bare : layout;
 }
 
 NameFault FirstNameFault(const KnowledgeBase& base, const NameLayout& layout) {

@@ -41,7 +41,9 @@ inline std::size_t NameCap(const NameRoom& room) {
 std::string_view BareName(const Statement& s);
 
 /// The room of each statement in the base held in the tables: which
-/// statements are declared bare because nothing else fits, how the room
+/// statements are declared bare because nothing else fits, or (where the
+/// 36 names of one character would not last) because one character is all
+/// else that fits and the group line has room for the text's own name, how the room
 /// of each group line is shared out, and which statements get the few
 /// names of one character.
 NameLayout LayOutNames(const KnowledgeBase& base);

@@ -180,6 +180,9 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
   const std::string kGroupLine = "skupina, jejiz clenove se vejdou do jednoho radku zdroje (255 znaku)";
   const std::string kNoCr = "text vyroku bez znaku CR a Ctrl-Z";
   const Declared longText{" " + std::string(251, 'x')};  // leaves room for a name of one character
+  const Declared bareInGroup{std::string(252, 'q'), " 0  0  1  0  0 "};  // the same, or fits alone
+  const Declared otherBareInGroup{std::string(252, 'r'), " 0  0  1  0  0 "};
+  const Declared bareInGroup2{std::string(252, 'q'), " 0  0  2  0  0 "};
   const struct {
     const char* id;
     std::vector<Declared> statements;
@@ -218,6 +221,26 @@ TEST(ReadCompiledBase, RefusesWhatNoSourceCanDeclare) {
        GroupOfShortTexts(LetterTexts(22, 253, true), 6), 0, ""},
       {"22 texts that are their names and 7 short ones in a group",
        GroupOfShortTexts(LetterTexts(22, 253, true), 7), 10 + 2 * 29, kGroupLine},
+      // A text of 252 letters leaves room for a name of one character, or
+      // stands alone as its own name of 10 characters if its group line has
+      // them to spare: with 81 short texts beside it (two characters each)
+      // the line is 255 characters, with 82 it would have to take 3 of the
+      // 36 from them, and taking one for itself is the least it can cost.
+      {"a text that could fit alone, in a group of 81, and 36 long texts",
+       Concatenated(GroupOfShortTexts({bareInGroup}, 81), Repeated(36, longText)), 0, ""},
+      {"a text that could fit alone, in a group of 82, and 36 long texts",
+       Concatenated(GroupOfShortTexts({bareInGroup}, 82), Repeated(36, longText)), 10 + 1 + 82 + 36, kShortNames},
+      // Two such texts alike in their first 10 characters: the one whose
+      // group line has room for it stands alone, so that the line that has
+      // room for one such name only gives it to its other text.
+      {"two texts that could fit alone, alike, one in a line with room for one such",
+       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80),
+                    Concatenated({bareInGroup2}, Repeated(35, longText))),
+       0, ""},
+      {"two texts that could fit alone, alike, and 36 long texts",
+       Concatenated(GroupOfShortTexts({bareInGroup, otherBareInGroup}, 80),
+                    Concatenated({bareInGroup2}, Repeated(36, longText))),
+       10 + 83 + 35, kShortNames},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

@@ -29,6 +29,9 @@ std::vector<Golden> Goldens() {
       {"diagnosis", KBC_EXAMPLES "/diagnosis.kb", kGolden + "/diagnosis.kb", kGolden + "/diagnosis.dot"},
       {"engine diagnosis, 60 statements and 50 rules", KBC_FIXTURES "/engine_diagnosis/kb.txt",
        kGolden + "/engine_diagnosis.kb", kGolden + "/engine_diagnosis.dot"},
+      {"a text of 252 letters declared by itself in a group, beside 36 texts that leave room for one character",
+       KBC_FIXTURES "/bare_beside_short_names/kb.txt", kGolden + "/bare_beside_short_names.kb",
+       kGolden + "/bare_beside_short_names.dot"},
   };
 }
 
