@@ -5,8 +5,16 @@
 #                                   Ex commands in Vim and Neovim, Lisp
 #                                   forms in Emacs; what the editor says
 #                                   goes to editor.log
+#   find_eglot                      exits 77 (skipped) unless Emacs ($program)
+#                                   has eglot
+#   run_nvim_client LUA             runs the checks of LUA in Neovim's own
+#                                   language client ($program), with
+#                                   kbc-lsp.lua; exits 1 with the failed
+#                                   checks (LUA loads nvim_client.lua)
 #   expect WHAT EXPECTED ACTUAL     a check; `finish` exits 1 if one failed
 # Needs $editor and $editors (the repository's editors/ folder).
+
+editor_tests=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 find_editor() {
   local package
@@ -20,6 +28,28 @@ find_editor() {
   if [ -z "$program" ]; then
     echo "$1 not found (Debian: $package): skipped"
     exit 77
+  fi
+}
+
+find_eglot() {
+  if ! "$program" --batch --eval "(kill-emacs (if (require 'eglot nil t) 0 1))" 2>/dev/null; then
+    echo "eglot not found (Debian: elpa-eglot): skipped"
+    exit 77
+  fi
+}
+
+run_nvim_client() {
+  export KBC_EDITOR_TESTS=$editor_tests KBC_RESULT=$PWD/result.txt
+  rm -f result.txt
+  timeout 120 "$program" --headless -u NONE -i NONE --cmd "set rtp^=$editors/vim" -c 'filetype plugin on' \
+    -c "luafile $editors/nvim/kbc-lsp.lua" -c "luafile $1" </dev/null
+  if [ ! -f result.txt ]; then
+    echo "nvim ended before the checks were done"
+    exit 1
+  fi
+  if [ -s result.txt ]; then
+    cat result.txt
+    exit 1
   fi
 }
 

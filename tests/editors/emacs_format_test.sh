@@ -6,21 +6,15 @@
 set -euo pipefail
 editors=$1 build=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
-emacs=$(command -v emacs || true)
-if [ -z "$emacs" ]; then
-  echo "emacs not found (Debian: emacs-nox): skipped"
-  exit 77
-fi
-if ! "$emacs" --batch --eval "(kill-emacs (if (require 'eglot nil t) 0 1))" 2>/dev/null; then
-  echo "eglot not found (Debian: elpa-eglot): skipped"
-  exit 77
-fi
+source "$here/editor_runner.sh"
+find_editor emacs
+find_eglot
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 . "$here/format_sources.sh"
 write_format_sources
 export PATH="$build:$PATH" HOME="$work" KBC_WORK="$work"
 check_kbc_verdicts
-timeout 120 "$emacs" --batch -L "$editors/emacs" -l kb-mode -l "$here/emacs_format_test.el"
+timeout 120 "$program" --batch -L "$editors/emacs" -l kb-mode -l "$here/emacs_format_test.el"
 # The renamed file, as Emacs wrote it, compiles.
 if ! kbc lonecr.kb >/dev/null 2>&1; then
   echo "the file renamed in Emacs does not compile:"

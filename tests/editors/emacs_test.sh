@@ -5,16 +5,10 @@
 set -euo pipefail
 editors=$1 build=$2 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
-emacs=$(command -v emacs || true)
-if [ -z "$emacs" ]; then
-  echo "emacs not found (Debian: emacs-nox): skipped"
-  exit 77
-fi
-if ! "$emacs" --batch --eval "(kill-emacs (if (require 'eglot nil t) 0 1))" 2>/dev/null; then
-  echo "eglot not found (Debian: elpa-eglot): skipped"
-  exit 77
-fi
+source "$here/editor_runner.sh"
+find_editor emacs
+find_eglot
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 printf '<-10,10>\r\nA := Prsi?\r\nB\r\nA & -B => C (7)\r\n' > source.kb
 export PATH="$build:$PATH" HOME="$work" KBC_SOURCE="$work/source.kb" KBC_NEW="$work/new.kb"
-timeout 120 "$emacs" --batch -L "$editors/emacs" -l kb-mode -l "$here/emacs_test.el"
+timeout 120 "$program" --batch -L "$editors/emacs" -l kb-mode -l "$here/emacs_test.el"

@@ -3,12 +3,8 @@
 -- Neovim shows kbc's line; a rename in the file with a lone CR edits the
 -- names meant. Writes one line per failed check to the file KBC_RESULT
 -- names, and nothing when all pass.
-local failures = {}
-local function check(what, expected, actual)
-  if expected ~= actual then
-    table.insert(failures, what .. ': expected ' .. vim.inspect(expected) .. ', got ' .. vim.inspect(actual))
-  end
-end
+local client = dofile(os.getenv('KBC_EDITOR_TESTS') .. '/nvim_client.lua')
+local check, request, finish = client.check, client.request, client.finish
 
 local work = os.getenv('KBC_WORK')
 
@@ -29,21 +25,6 @@ end
 
 local function errors()
   return #vim.diagnostic.get(0, { severity = vim.diagnostic.severity.ERROR })
-end
-
-local function request(method, params)
-  params.textDocument = { uri = vim.uri_from_bufnr(0) }
-  local answers = vim.lsp.buf_request_sync(0, method, params, 10000) or {}
-  for _, answer in pairs(answers) do
-    return answer.result, answer.error
-  end
-end
-
-local function finish()
-  vim.fn.writefile(failures, os.getenv('KBC_RESULT'))
-  for _, client in pairs(vim.lsp.get_active_clients()) do client.stop() end
-  vim.wait(2000, function() return #vim.lsp.get_active_clients() == 0 end, 50)
-  vim.cmd('qall!')
 end
 
 -- A lone CR: Neovim (fileformat=dos) shows "A" and a CR as line 2, kbc's

@@ -3,27 +3,8 @@
 -- references, completion and rename on the corrected source. Writes one
 -- line per failed check to the file KBC_RESULT names, and nothing when all
 -- pass.
-local failures = {}
-local function check(what, expected, actual)
-  if expected ~= actual then
-    table.insert(failures, what .. ': expected ' .. vim.inspect(expected) .. ', got ' .. vim.inspect(actual))
-  end
-end
-
-local function request(method, params)
-  params.textDocument = { uri = vim.uri_from_bufnr(0) }
-  local answers = vim.lsp.buf_request_sync(0, method, params, 10000) or {}
-  for _, answer in pairs(answers) do
-    return answer.result, answer.error
-  end
-end
-
-local function finish()
-  vim.fn.writefile(failures, os.getenv('KBC_RESULT'))
-  for _, client in pairs(vim.lsp.get_active_clients()) do client.stop() end
-  vim.wait(2000, function() return #vim.lsp.get_active_clients() == 0 end, 50)
-  vim.cmd('qall!')
-end
+local client = dofile(os.getenv('KBC_EDITOR_TESTS') .. '/nvim_client.lua')
+local check, request, finish = client.check, client.request, client.finish
 
 vim.cmd('edit ' .. os.getenv('KBC_SOURCE'))
 check('file type', 'kb', vim.bo.filetype)
