@@ -2,7 +2,7 @@
 // the server, and tells it for each document how VS Code writes the file,
 // so that it compiles the bytes kbc will read.
 import * as vscode from 'vscode';
-import { LanguageClient, LanguageClientOptions, ServerOptions } from 'vscode-languageclient/node';
+import { LanguageClient, LanguageClientOptions, ServerOptions, State } from 'vscode-languageclient/node';
 import { BufferFormat, bufferFormatOf } from './buffer_format';
 import { serverProgram } from './server_path';
 
@@ -52,15 +52,20 @@ async function startClient(): Promise<void> {
     documentSelector: [{ language: kLanguage }],
   };
   const started = new LanguageClient('kbc-lsp', 'kbc-lsp', serverOptions, clientOptions);
+  // Each server the client runs (again after a crash, too) starts knowing
+  // no document's format.
+  started.onDidChangeState((event) => {
+    if (event.newState !== State.Running || client !== started) return;
+    toldFormats.clear();
+    tellEveryBufferFormat();
+  });
+  client = started;
   try {
     await started.start();
   } catch (error) {
+    if (client === started) client = undefined;
     void vscode.window.showErrorMessage(`kbc-lsp (${program}) did not start: ${String(error)}`);
-    return;
   }
-  client = started;
-  toldFormats.clear();
-  tellEveryBufferFormat();
 }
 
 async function stopClient(): Promise<void> {
