@@ -249,7 +249,6 @@ void AddUndeclaredFixes(const OpenDocument& document, ByteRange name, Json& acti
   }
 }
 
-
 // Where the name being written begins: after the last byte before the
 // cursor that no name holds, and the spaces after it.
 std::size_t TypedNameStart(std::string_view before) {
@@ -303,11 +302,12 @@ RenameAnswer Rename(const OpenDocument& document, std::size_t offset, std::strin
 }
 
 // What refuses every new name is told before one is asked for: no name
-// stands here, the lines may be counted otherwise, an error leaves lines
-// unread, a line of the name is longer than 255 characters.
+// stands here (null, which clients take for "nothing to rename" at once),
+// the lines may be counted otherwise, an error leaves lines unread, a
+// line of the name is longer than 255 characters.
 RenameAnswer PrepareRename(const OpenDocument& document, std::size_t offset) {
   int number = StatementAt(document, offset);
-  if (number == 0) return {true, std::string(lsp_msg::kNoStatementHere), nullptr};
+  if (number == 0) return {false, "", nullptr};
   std::string reason = LineCountRefusal(document);
   if (reason.empty()) reason = ErrorRefusal(document);
   for (const auto& [line, name] : RenamedNames(document, number)) {

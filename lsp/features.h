@@ -41,6 +41,7 @@ struct RenameAnswer {
   Json edit;
 };
 /// Where a rename at `offset` would start: the name's range and the name
-/// as written, or why no rename can be made there, whatever the new name.
+/// as written; null where no name stands; or why no rename can be made
+/// there, whatever the new name.
 RenameAnswer PrepareRename(const OpenDocument& document, std::size_t offset);
 RenameAnswer Rename(const OpenDocument& document, std::size_t offset, std::string_view newName);

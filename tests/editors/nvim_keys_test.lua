@@ -1,7 +1,8 @@
 -- Neovim's own client, headless, with editors/nvim/kbc-lsp.lua: the keys
 -- a user presses, as the set-up leaves them in Neovim 0.7 and as later
 -- versions have them by default: K shows the hover, <C-]> jumps to the
--- declaration, <C-x><C-o> completes the name being written.
+-- declaration, <C-x><C-o> completes the name being written; and the
+-- rename, which the server prepares.
 local client = dofile(os.getenv('KBC_EDITOR_TESTS') .. '/nvim_client.lua')
 local check, finish = client.check, client.finish
 
@@ -32,6 +33,21 @@ vim.api.nvim_win_set_cursor(0, { 6, 5 })
 check('<C-]> runs', true, (pcall(vim.cmd, 'execute "normal \\<C-]>"')))
 local cursor = vim.api.nvim_win_get_cursor(0)
 check('<C-]> lands on the declaration', '5 0', cursor[1] .. ' ' .. cursor[2])
+
+-- A rename asks first: where no name stands it is refused at once, and on
+-- a name the prompt offers the name as written.
+local notified, offered
+vim.notify = function(message) notified = message end
+vim.ui.input = function(opts) offered = opts.default end
+vim.api.nvim_win_set_cursor(0, { 1, 0 })
+vim.lsp.buf.rename()
+vim.wait(10000, function() return notified ~= nil or offered ~= nil end, 50)
+check('rename where no name stands', 'nothing to rename', notified)
+notified, offered = nil, nil
+vim.api.nvim_win_set_cursor(0, { 6, 12 })
+vim.lsp.buf.rename()
+vim.wait(10000, function() return notified ~= nil or offered ~= nil end, 50)
+check('rename of a name', 'Bolest', offered)
 
 -- A new line below the rule: "Bo" completed with the names declared
 -- above it, not with the line's own "Bo".
