@@ -27,7 +27,8 @@ void AskEverything(ServerState& state, std::string_view text) {
   std::size_t character = text.size() < 2 ? 0 : static_cast<unsigned char>(text[1]) % 40;
   Json position = {{"line", line}, {"character", character}};
   const char* positional[] = {"textDocument/hover", "textDocument/definition", "textDocument/references",
-                              "textDocument/documentHighlight", "textDocument/completion"};
+                              "textDocument/documentHighlight", "textDocument/completion",
+                              "textDocument/prepareRename"};
   int id = 0;
   for (const char* method : positional) Send(state, Request(++id, method, {{"position", position}}));
   Send(state, Request(++id, "textDocument/documentSymbol", Json::object()));

@@ -83,6 +83,14 @@ int StatementAt(const OpenDocument& document, std::size_t offset) {
   return 0;
 }
 
+ByteRange NameRangeAt(const OpenDocument& document, std::size_t offset, int number) {
+  for (const NameOccurrence& o : document.analysis.occurrences) {
+    ByteRange name = NameRange(o);
+    if (o.statement == number && Holds(name, offset)) return name;
+  }
+  return document.analysis.statements[number - 1].name;
+}
+
 std::string_view DocumentLineEnd(const OpenDocument& document) {
   if (document.format.textLineEnd != LineSeparator::Any) return SeparatorBytes(document.format.textLineEnd);
   std::size_t end = document.text.find_first_of("\r\n");

@@ -59,6 +59,9 @@ std::size_t EditorLineNumber(const OpenDocument& document, std::size_t offset);
 /// The statement whose name (declared or used) lies at `offset` (a cursor
 /// right after a name is on it too): its number, or 0.
 int StatementAt(const OpenDocument& document, std::size_t offset);
+/// The name of statement `number` at `offset`, where it is used there;
+/// else its declared name.
+ByteRange NameRangeAt(const OpenDocument& document, std::size_t offset, int number);
 
 /// The line end a line added to the text gets: the one the client told;
 /// else CR LF when its first line ends with a CR (or it has no line end),

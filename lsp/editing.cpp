@@ -77,13 +77,18 @@ std::string CutLineRefusal(const OpenDocument& document, const SourceLine& line,
 
 // --- Rename. ---
 
+// The lines below an error are not compiled: their names are not known.
+std::string ErrorRefusal(const OpenDocument& document) {
+  const DocumentAnalysis& analysis = document.analysis;
+  if (!analysis.failed) return "";
+  std::string line = std::to_string(EditorLineNumber(document, analysis.error.line.bytes.begin));
+  return lsp_msg::Fill(lsp_msg::kRenameAfterError, {line});
+}
+
 // A refused rename's reason, or "" when the new name may be given.
 std::string RenameRefusal(const OpenDocument& document, int number, std::string_view newName) {
   using lsp_msg::Fill;
   const DocumentAnalysis& analysis = document.analysis;
-  if (analysis.failed) {
-    return Fill(lsp_msg::kRenameAfterError, {std::to_string(EditorLineNumber(document, analysis.error.line.bytes.begin))});
-  }
   std::string normal = NormalName(newName);
   if (normal.empty()) return Fill(lsp_msg::kNotAName, {newName});
   std::string_view key = NormalNameKey(normal);
@@ -244,8 +249,22 @@ void AddUndeclaredFixes(const OpenDocument& document, ByteRange name, Json& acti
   }
 }
 
+// Where the name being written begins: after the last byte before the
+// cursor that no name holds, and the spaces after it.
+std::size_t TypedNameStart(std::string_view before) {
+  std::size_t start = before.size();
+  while (start > 0 && (IsNameCharacter(before[start - 1]) || before[start - 1] == ' ')) --start;
+  while (start < before.size() && before[start] == ' ') ++start;
+  return start;
+}
+
 }  // namespace
 
+// The statements declared on the lines before the cursor's whose names
+// begin as the name being written does, by the compiler's rules (spaces
+// and letter case aside), each to replace it with its name as declared.
+// The line being written declares itself a statement while it is one
+// name: that statement is not offered.
 Json Completion(const OpenDocument& document, std::size_t offset) {
   Json items = Json::array();
   std::size_t cursor = TextOffset(document, offset);
@@ -253,14 +272,17 @@ Json Completion(const OpenDocument& document, std::size_t offset) {
   std::size_t lineStart = document.lines.starts[line];
   std::string_view before = std::string_view(document.text).substr(lineStart, cursor - lineStart);
   if (!NameMayStandAfter(before)) return items;
-  // A rule or group line may name only the statements declared before it.
+  std::size_t typedStart = TypedNameStart(before);
+  std::string typed = NormalName(before.substr(typedStart));
+  Json range = RangeJson(document, {FileOffset(document, lineStart + typedStart), offset});
   for (const AnalyzedStatement& s : document.analysis.statements) {
-    if (s.line.bytes.end > offset) break;
+    if (s.line.bytes.end >= offset) break;
+    if (!s.normalName.starts_with(typed)) continue;
     std::string label(BytesOf(document, s.name));
     items.push_back({{"label", label},
                      {"kind", s.numeric ? kCompletionConstant : kCompletionVariable},
                      {"detail", Shown(document, s.text)},
-                     {"insertText", label}});
+                     {"textEdit", {{"range", range}, {"newText", label}}}});
   }
   return items;
 }
@@ -270,12 +292,30 @@ RenameAnswer Rename(const OpenDocument& document, std::size_t offset, std::strin
   if (number == 0) return {true, std::string(lsp_msg::kNoStatementHere), nullptr};
   std::string_view name = TrimSpaces(newName);
   std::string reason = LineCountRefusal(document);
+  if (reason.empty()) reason = ErrorRefusal(document);
   if (reason.empty()) reason = RenameRefusal(document, number, name);
   if (reason.empty()) reason = CutRefusalOfRename(document, number, name);
   if (!reason.empty()) return {true, reason, nullptr};
   Json edits = Json::array();
   for (const auto& [line, range] : RenamedNames(document, number)) edits.push_back(TextEdit(document, range, name));
   return {false, "", WorkspaceEdit(document, std::move(edits))};
+}
+
+// What refuses every new name is told before one is asked for: no name
+// stands here (null, which clients take for "nothing to rename" at once),
+// the lines may be counted otherwise, an error leaves lines unread, a
+// line of the name is longer than 255 characters.
+RenameAnswer PrepareRename(const OpenDocument& document, std::size_t offset) {
+  int number = StatementAt(document, offset);
+  if (number == 0) return {false, "", nullptr};
+  std::string reason = LineCountRefusal(document);
+  if (reason.empty()) reason = ErrorRefusal(document);
+  for (const auto& [line, name] : RenamedNames(document, number)) {
+    if (reason.empty()) reason = CutLineRefusal(document, line, 0);
+  }
+  if (!reason.empty()) return {true, reason, nullptr};
+  ByteRange name = NameRangeAt(document, offset, number);
+  return {false, "", {{"range", RangeJson(document, name)}, {"placeholder", BytesOf(document, name)}}};
 }
 
 Json CodeActions(const OpenDocument& document, ByteRange range) {

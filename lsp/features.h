@@ -27,14 +27,21 @@ Json Hover(const OpenDocument& document, std::size_t offset);
 Json Definition(const OpenDocument& document, std::size_t offset);
 Json References(const OpenDocument& document, std::size_t offset, bool includeDeclaration);
 Json DocumentHighlight(const OpenDocument& document, std::size_t offset);
-Json DocumentSymbols(const OpenDocument& document);
+/// DocumentSymbol[] with a group's members as its children, or for a
+/// client that cannot show them so, SymbolInformation[].
+Json DocumentSymbols(const OpenDocument& document, bool hierarchical);
 Json Completion(const OpenDocument& document, std::size_t offset);
 Json CodeActions(const OpenDocument& document, ByteRange range);
 
-/// A rename's answer: the workspace edit, or why it is refused.
+/// A rename's answer: the workspace edit (a prepared rename's: the range
+/// and the placeholder), or why it is refused.
 struct RenameAnswer {
   bool refused = false;
   std::string reason;
   Json edit;
 };
+/// Where a rename at `offset` would start: the name's range and the name
+/// as written; null where no name stands; or why no rename can be made
+/// there, whatever the new name.
+RenameAnswer PrepareRename(const OpenDocument& document, std::size_t offset);
 RenameAnswer Rename(const OpenDocument& document, std::size_t offset, std::string_view newName);

@@ -6,6 +6,7 @@
 
 #include "lsp/features.h"
 #include "lsp/server_messages.h"
+#include "text/language_rules.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -30,17 +31,27 @@ std::string LineList(const OpenDocument& document, const std::vector<std::size_t
   return list;
 }
 
+// What the compilation tells of the statement. Below an error nothing is
+// compiled: a goal may be used there, a statement concluded or used, and
+// the hover says what is not known (a statement that is no goal stays
+// none, whatever follows).
 std::string HoverText(const OpenDocument& document, int number) {
   using lsp_msg::Fill;
   const DocumentAnalysis& analysis = document.analysis;
   const AnalyzedStatement& s = analysis.statements[number - 1];
+  std::string errorLine =
+      analysis.failed ? std::to_string(EditorLineNumber(document, analysis.error.line.bytes.begin)) : "";
   std::string text = Fill(lsp_msg::kHoverStatement, {std::to_string(number), s.storedName});
   text += "\n" + Fill(lsp_msg::kHoverText, {Shown(document, s.text)});
   if (s.numeric) {
     text += "\n" + Fill(lsp_msg::kHoverInterval, {std::to_string(s.lowerBound), std::to_string(s.upperBound)});
   }
   text += "\n";
-  text += s.isGoal ? lsp_msg::kHoverGoal : lsp_msg::kHoverNoGoal;
+  if (!s.isGoal) {
+    text += lsp_msg::kHoverNoGoal;
+  } else {
+    text += analysis.failed ? lsp_msg::kHoverGoalUnknown : lsp_msg::kHoverGoal;
+  }
   if (s.group != 0) text += "\n" + Fill(lsp_msg::kHoverGroup, {std::to_string(s.group)});
   std::vector<std::size_t> concluding;
   for (const AnalyzedRule& rule : analysis.rules) {
@@ -53,20 +64,57 @@ std::string HoverText(const OpenDocument& document, int number) {
     }
   }
   text += "\n";
-  text += concluding.empty() ? std::string(lsp_msg::kHoverNotConcluded)
-                             : Fill(lsp_msg::kHoverConcludedOn, {LineList(document, concluding)});
+  if (!concluding.empty()) {
+    text += Fill(lsp_msg::kHoverConcludedOn, {LineList(document, concluding)});
+  } else {
+    text += analysis.failed ? Fill(lsp_msg::kHoverNotConcludedBefore, {errorLine}) : lsp_msg::kHoverNotConcluded;
+  }
   text += "\n";
-  text += using_.empty() ? std::string(lsp_msg::kHoverNotUsed) : Fill(lsp_msg::kHoverUsedOn, {LineList(document, using_)});
+  if (!using_.empty()) {
+    text += Fill(lsp_msg::kHoverUsedOn, {LineList(document, using_)});
+  } else {
+    text += analysis.failed ? Fill(lsp_msg::kHoverNotUsedBefore, {errorLine}) : lsp_msg::kHoverNotUsed;
+  }
+  if (analysis.failed) text += "\n" + Fill(lsp_msg::kHoverAfterError, {errorLine});
   return text;
 }
 
-// The range of the name at `offset`, declared or used.
-ByteRange NameRangeAt(const OpenDocument& document, std::size_t offset, int number) {
-  for (const NameOccurrence& o : document.analysis.occurrences) {
-    ByteRange name = NameRange(o);
-    if (o.statement == number && name.begin <= offset && offset <= name.end) return name;
+// The name that stands at `offset` on a line below the document's error,
+// which the compiler did not read: the bytes of name characters and
+// spaces around it, where a name may stand. Empty when none does.
+ByteRange NameBelowError(const OpenDocument& document, std::size_t offset) {
+  const DocumentAnalysis& analysis = document.analysis;
+  if (!analysis.failed || offset <= analysis.error.line.bytes.end) return {};
+  std::string_view bytes = FileBytes(document);
+  auto inName = [](char c) { return IsNameCharacter(c) || c == ' '; };
+  std::size_t begin = offset;
+  std::size_t end = offset;
+  while (begin > 0 && inName(bytes[begin - 1])) --begin;
+  while (end < bytes.size() && inName(bytes[end])) ++end;
+  std::string_view piece = bytes.substr(begin, end - begin);
+  std::string_view trimmed = TrimSpaces(piece);
+  if (trimmed.empty()) return {};
+  begin += static_cast<std::size_t>(trimmed.data() - piece.data());
+  end = begin + trimmed.size();
+  std::size_t textBegin = TextOffset(document, begin);
+  std::size_t lineStart = document.lines.starts[LineOf(document.lines, textBegin)];
+  if (!NameMayStandAfter(std::string_view(document.text).substr(lineStart, textBegin - lineStart))) return {};
+  return {begin, end};
+}
+
+// The statement declared before the error that a name below it names,
+// found as the compiler finds a name: by its key. 0 when none is.
+int StatementNamed(const OpenDocument& document, ByteRange name) {
+  std::string key(NormalNameKey(NormalName(FileBytes(document).substr(name.begin, name.end - name.begin))));
+  const std::vector<AnalyzedStatement>& statements = document.analysis.statements;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    if (!key.empty() && statements[i].storedName == key) return static_cast<int>(i + 1);
   }
-  return document.analysis.statements[number - 1].name;
+  return 0;
+}
+
+Json HoverJson(const OpenDocument& document, std::string text, ByteRange range) {
+  return {{"contents", {{"kind", "plaintext"}, {"value", std::move(text)}}}, {"range", RangeJson(document, range)}};
 }
 
 Json Symbol(const OpenDocument& document, std::string name, std::string detail, int kind, ByteRange range,
@@ -91,11 +139,16 @@ std::string LineWithoutComment(const OpenDocument& document, const SourceLine& l
 
 }  // namespace
 
+// Below an error, a name is known only by what came before it.
 Json Hover(const OpenDocument& document, std::size_t offset) {
   int number = StatementAt(document, offset);
-  if (number == 0) return nullptr;
-  return {{"contents", {{"kind", "plaintext"}, {"value", HoverText(document, number)}}},
-          {"range", RangeJson(document, NameRangeAt(document, offset, number))}};
+  if (number != 0) return HoverJson(document, HoverText(document, number), NameRangeAt(document, offset, number));
+  ByteRange name = NameBelowError(document, offset);
+  if (name.end == name.begin) return nullptr;
+  number = StatementNamed(document, name);
+  if (number != 0) return HoverJson(document, HoverText(document, number), name);
+  std::string errorLine = std::to_string(EditorLineNumber(document, document.analysis.error.line.bytes.begin));
+  return HoverJson(document, lsp_msg::Fill(lsp_msg::kHoverBelowError, {errorLine}), name);
 }
 
 Json Definition(const OpenDocument& document, std::size_t offset) {
@@ -129,9 +182,34 @@ Json DocumentHighlight(const OpenDocument& document, std::size_t offset) {
   return highlights;
 }
 
+namespace {
+
+// A symbol as a client without the hierarchy takes it: where it stands
+// and, for a group's member, the group it stands in.
+Json SymbolInformation(const OpenDocument& document, const Json& symbol, const Json& container) {
+  Json information = {{"name", symbol["name"]},
+                      {"kind", symbol["kind"]},
+                      {"location", {{"uri", document.uri}, {"range", symbol["range"]}}}};
+  if (!container.is_null()) information["containerName"] = container;
+  return information;
+}
+
+// The symbols each followed by its children, in one list.
+Json FlatSymbols(const OpenDocument& document, const Json& symbols) {
+  Json flat = Json::array();
+  for (const Json& symbol : symbols) {
+    flat.push_back(SymbolInformation(document, symbol, nullptr));
+    if (!symbol.contains("children")) continue;
+    for (const Json& child : symbol["children"]) flat.push_back(SymbolInformation(document, child, symbol["name"]));
+  }
+  return flat;
+}
+
+}  // namespace
+
 // In document order: the weight range, the statements, the groups with
 // their members, and the rules named by their conclusion.
-Json DocumentSymbols(const OpenDocument& document) {
+Json DocumentSymbols(const OpenDocument& document, bool hierarchical) {
   using lsp_msg::Fill;
   const DocumentAnalysis& analysis = document.analysis;
   std::vector<std::pair<std::size_t, Json>> symbols;
@@ -178,5 +256,5 @@ Json DocumentSymbols(const OpenDocument& document) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   Json result = Json::array();
   for (auto& [offset, symbol] : symbols) result.push_back(std::move(symbol));
-  return result;
+  return hierarchical ? result : FlatSymbols(document, result);
 }

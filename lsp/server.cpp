@@ -216,7 +216,7 @@ Json Capabilities(const ServerState& state) {
           {"documentHighlightProvider", true},
           {"documentSymbolProvider", true},
           {"completionProvider", {{"triggerCharacters", Json::array({"&", ":", ">", "(", ",", "-"})}}},
-          {"renameProvider", true},
+          {"renameProvider", state.prepareRename ? Json{{"prepareProvider", true}} : Json(true)},
           {"codeActionProvider", {{"codeActionKinds", Json::array({"quickfix"})}}}};
 }
 
@@ -232,6 +232,15 @@ PositionEncoding ChosenEncoding(const Json& params) {
   return PositionEncoding::Utf16;
 }
 
+// Whether the client's capabilities hold textDocument.FEATURE.KEY: true.
+bool ClientSupports(const Json& params, const char* feature, const char* key) {
+  const Json* capabilities = Member(params, "capabilities");
+  const Json* textDocument = capabilities == nullptr ? nullptr : Member(*capabilities, "textDocument");
+  const Json* of = textDocument == nullptr ? nullptr : Member(*textDocument, feature);
+  const Json* value = of == nullptr ? nullptr : Member(*of, key);
+  return value != nullptr && value->is_boolean() && value->get<bool>();
+}
+
 void Initialize(ServerState& state, const Json& id, const Json& params) {
   if (state.initialized) {
     RespondError(state, id, kInvalidRequest, "initialize was already requested");
@@ -239,6 +248,8 @@ void Initialize(ServerState& state, const Json& id, const Json& params) {
   }
   state.initialized = true;
   state.encoding = ChosenEncoding(params);
+  state.hierarchicalSymbols = ClientSupports(params, "documentSymbol", "hierarchicalDocumentSymbolSupport");
+  state.prepareRename = ClientSupports(params, "rename", "prepareSupport");
   Respond(state, id,
           {{"capabilities", Capabilities(state)}, {"serverInfo", {{"name", "kbc-lsp"}, {"version", KBC_VERSION}}}});
 }
@@ -294,6 +305,17 @@ void RenameRequest(ServerState& state, const Json& id, const Json& params) {
   Respond(state, id, answer.edit);
 }
 
+void PrepareRenameRequest(ServerState& state, const Json& id, const Json& params) {
+  Target target;
+  if (!FindTarget(state, params, true, target)) {
+    return RespondError(state, id, kInvalidParams, "textDocument and position expected");
+  }
+  if (target.document == nullptr) return Respond(state, id, nullptr);
+  RenameAnswer answer = PrepareRename(*target.document, target.offset);
+  if (answer.refused) return RespondError(state, id, kRequestFailed, answer.reason);
+  Respond(state, id, answer.edit);
+}
+
 // The requests on a position: each answer from the document and offset,
 // or, for a document the server does not hold, null or an empty array.
 using PositionFeature = Json (*)(const OpenDocument&, std::size_t, const Json& params);
@@ -322,7 +344,8 @@ void ShutdownRequest(ServerState& state, const Json& id, const Json&) {
 void DocumentSymbolRequest(ServerState& state, const Json& id, const Json& params) {
   Target target;
   if (!FindTarget(state, params, false, target)) return RespondError(state, id, kInvalidParams, "textDocument expected");
-  Respond(state, id, target.document == nullptr ? Json::array() : DocumentSymbols(*target.document));
+  Respond(state, id,
+          target.document == nullptr ? Json::array() : DocumentSymbols(*target.document, state.hierarchicalSymbols));
 }
 
 // Every message the server knows, and what handles it. Before initialize
@@ -347,6 +370,7 @@ const Handler kHandlers[] = {
     {"textDocument/completion", PositionRequest<CompletionAt, true>, nullptr, false},
     {"textDocument/documentSymbol", DocumentSymbolRequest, nullptr, false},
     {"textDocument/rename", RenameRequest, nullptr, false},
+    {"textDocument/prepareRename", PrepareRenameRequest, nullptr, false},
     {"textDocument/codeAction", CodeActionRequest, nullptr, false},
     {"exit", nullptr, ExitNotification, true},
     {"textDocument/didOpen", nullptr, DidOpen, false},

@@ -15,6 +15,10 @@ struct ServerState {
   bool shutdownRequested = false;
   bool exitRequested = false;
   PositionEncoding encoding = PositionEncoding::Utf16;
+  /// What the client's capabilities say it takes: symbols with children,
+  /// and a rename prepared before the new name is asked for.
+  bool hierarchicalSymbols = false;
+  bool prepareRename = false;
   std::map<std::string, OpenDocument> documents;
   /// What kbc/bufferFormat told of each uri, open or not yet.
   std::map<std::string, BufferFormat> formats;

@@ -48,6 +48,14 @@ inline constexpr std::string_view kHoverConcludedOn = "Zaver pravidel na radcich
 inline constexpr std::string_view kHoverNotConcluded = "Zadne pravidlo ho neodvozuje";
 inline constexpr std::string_view kHoverUsedOn = "Pouzit v pravidlech na radcich: {}";
 inline constexpr std::string_view kHoverNotUsed = "Zadne pravidlo ho nepouziva";
+// Hover in a document with an error, below which nothing is compiled.
+inline constexpr std::string_view kHoverGoalUnknown = "Cil: nevi se";
+inline constexpr std::string_view kHoverNotConcludedBefore = "Zadne pravidlo pred radkem {} ho neodvozuje";
+inline constexpr std::string_view kHoverNotUsedBefore = "Zadne pravidlo pred radkem {} ho nepouziva";
+inline constexpr std::string_view kHoverAfterError =
+    "Dokument ma chybu na radku {}; radky za ni prekladac necte a co o vyroku rikaji, se nevi";
+inline constexpr std::string_view kHoverBelowError =
+    "Dokument ma chybu na radku {}; radky za ni prekladac necte a co zde stoji, se nevi";
 
 // Outline.
 inline constexpr std::string_view kSymbolWeightRange = "Rozsah vah";

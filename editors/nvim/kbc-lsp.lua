@@ -23,8 +23,24 @@ local function tell_buffer_format(client, bufnr)
   })
 end
 
+-- What later versions of Neovim set on attaching a client, set here for
+-- those before them (Debian 12 has 0.7): 0.8 sets 'omnifunc' (completion
+-- with <C-x><C-o>) and 'tagfunc' (<C-]> jumps to the definition), 0.10
+-- maps K to the hover. Each for the buffer alone, and only where the user
+-- has not set it.
+local function set_client_defaults(bufnr)
+  if vim.fn.has('nvim-0.8') == 0 then
+    if vim.bo[bufnr].omnifunc == '' then vim.bo[bufnr].omnifunc = 'v:lua.vim.lsp.omnifunc' end
+    if vim.bo[bufnr].tagfunc == '' then vim.bo[bufnr].tagfunc = 'v:lua.vim.lsp.tagfunc' end
+  end
+  if vim.fn.has('nvim-0.10') == 0 and vim.fn.maparg('K', 'n') == '' then
+    vim.keymap.set('n', 'K', vim.lsp.buf.hover, { buffer = bufnr, desc = 'kbc-lsp: hover' })
+  end
+end
+
 local function on_attach(client, bufnr)
   tell_buffer_format(client, bufnr)
+  set_client_defaults(bufnr)
   -- Told again whenever the format may have changed: a :set, a write, a
   -- read with ++enc or ++ff.
   local group = vim.api.nvim_create_augroup('kbc-lsp-format-' .. bufnr, { clear = true })

@@ -38,6 +38,16 @@
       ;; eglot puts the diagnostic's source before its message.
       (kb-test-check "diagnostic text" "kbc: Vyrok C nebyl deklarovan" (flymake-diagnostic-text d))
       (kb-test-check "diagnostic type" 'eglot-error (flymake-diagnostic-type d)))))
+;; Completion of "Bo" on a new line above the error: the one name
+;; declared above that begins so, not the line's own "Bo" (with which
+;; Emacs would say "Complete, but not unique" and complete nothing).
+(goto-char (point-min))
+(forward-line 2)
+(insert "Bolest\nBo\n")
+(backward-char 1)
+(eglot--signal-textDocument/didChange)
+(completion-at-point)
+(kb-test-check "completion" "Bolest" (buffer-substring (line-beginning-position) (point)))
 (ignore-errors (eglot-shutdown (eglot-current-server)))
 (dolist (failure (reverse kb-test-failures)) (message "%s" failure))
 (kill-emacs (if kb-test-failures 1 0))
