@@ -68,6 +68,14 @@ void ReadSourceNameAtPrompt(CompilerRun& run, Text& name) {
   if (!ended && !run.reader.atTerminal) NoteAnswerWithoutLineEnd();
 }
 
+// The source's name as given, once more as the file system gets it, and
+// as located lines name it: the file as the file system got its name, or
+// standard input as compilers on Linux call it.
+void NameSource(CompilerRun& run) {
+  run.source.onDisk.Assign(FileSystemName(run.source.given));
+  run.locationFile = run.source.given.Empty() ? std::string_view("<stdin>") : run.source.onDisk.View();
+}
+
 // The first argument, whole, names the source: the shell has split the
 // command line already, and a name may hold any byte but 0 and '/'. An
 // empty one names nothing, and the name is asked for; "-" as the whole
@@ -81,10 +89,7 @@ void TakeSourceName(CompilerRun& run, int argc, const char* const* argv) {
   } else if (first != "-") {
     given = first;
   }
-  run.source.onDisk.Assign(FileSystemName(given));
-  // Located lines name the file as the file system got its name, or
-  // standard input as compilers on Linux call it.
-  run.locationFile = given.Empty() ? std::string_view("<stdin>") : run.source.onDisk.View();
+  NameSource(run);
 }
 
 // Opens the source, or reads on from standard input for an empty name,
@@ -118,6 +123,15 @@ int ReportBadLine(const CompileState& state) {
 int RefuseOverwritingSource(const OutputName& name) {
   WriteConsoleLine({msg::kOutputFilePrefix, name.onDisk, msg::kWouldOverwriteSuffix});
   return 5;
+}
+
+// The warnings of a source compiled for another program's output
+// (CompileHeldSource): located on standard error alone, so that standard
+// output holds nothing but that output.
+void WriteWarningBesideOutput(void* context, const Message& message, std::initializer_list<std::string_view> pieces) {
+  const CompilerRun& run = *static_cast<const CompilerRun*>(context);
+  std::string_view kind = message.kind == MessageKind::Warning ? kWarningKind : kNoteKind;
+  WriteLocatedLine(run.locationFile, kind, EditorLine(run.state, message.line), pieces);
 }
 
 void WarnOfGoalsInNoRuleNow(void* context) {
@@ -169,4 +183,20 @@ int RunCompiler(CompilerRun& run, int argc, const char* const* argv) {
   CloseSource(run);
   if (run.state.errorFlag) return ReportBadLine(run.state);
   return WriteOutput(run);
+}
+
+int CompileHeldSource(CompilerRun& run, std::string_view name, std::string_view bytes) {
+  run.state.messages = {WriteMessageToConsole, &run};
+  run.source = {};
+  run.sourceFile = -1;
+  if (name != "-") run.source.given = name;
+  NameSource(run);
+  NoteSourceName(run.source);
+  StartReadingMemory(run.reader, bytes);
+  CompileSource(run.base, run.state, run.reader);
+  if (run.state.errorFlag) return ReportBadLine(run.state);
+  run.state.messages = {WriteWarningBesideOutput, &run};
+  WarnIfNoGoals(run.base, run.state);
+  WarnOfGoalsInNoRule(run.base, run.state);
+  return 0;
 }

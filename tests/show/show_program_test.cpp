@@ -126,9 +126,16 @@ TEST(KbcShow, RefusesACommandLineWithTheUsageOnStandardError) {
       {"an empty goal", {"--dot", "--goal", "", "kb.bz"}, "kbc-show: chybi cil za volbou --goal"},
       {"two goals", {"--dot", "--goal", "1", "--goal", "2", "kb.bz"},
        "kbc-show: jen jedna volba kazdeho druhu, navic je --goal"},
-      {"a goal without --dot", {"--goal", "1", "kb.bz"}, "kbc-show: volby --goal a --no-legend plati jen s --dot"},
+      {"a goal without --dot", {"--goal", "1", "kb.bz"},
+       "kbc-show: volby --goal, --no-legend a --encoding plati jen s --dot"},
       {"no legend without --dot", {"--check", "--no-legend", "kb.bz"},
-       "kbc-show: volby --goal a --no-legend plati jen s --dot"},
+       "kbc-show: volby --goal, --no-legend a --encoding plati jen s --dot"},
+      {"an encoding without --dot", {"--encoding", "cp1250", "kb.bz"},
+       "kbc-show: volby --goal, --no-legend a --encoding plati jen s --dot"},
+      {"no encoding after --encoding", {"--dot", "kb.bz", "--encoding"}, "kbc-show: chybi kodovani za volbou --encoding"},
+      {"an empty encoding", {"--dot", "--encoding", "", "kb.bz"}, "kbc-show: chybi kodovani za volbou --encoding"},
+      {"two encodings", {"--dot", "--encoding", "cp852", "--encoding", "cp1250", "kb.bz"},
+       "kbc-show: jen jedna volba kazdeho druhu, navic je --encoding"},
   };
   // Standard error ends its lines with LF, as Linux tools do.
   std::string usage = Usage();
