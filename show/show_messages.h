@@ -24,7 +24,7 @@ inline constexpr std::string_view kSourceNotRecovered =
 
 // Beside a picture whose texts are not all valid UTF-8, on standard error.
 inline constexpr std::string_view kTextsNotUtf8 =
-    "texty nejsou v UTF-8, bajty nad 127 jsou ukazany cislem; kodovani textu udava volba --encoding";
+    "texty nejsou v UTF-8, bajty nad 127 jsou ukazany cislem; kodovani textu udava volba --encoding, napr. --encoding cp1250";
 
 // The note after a Runtime error line: the file, then what failed (its
 // system reason follows). What failed in reading the base is the failure
