@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "base/compile_state.h"
 #include "base/knowledge_base.h"
@@ -125,13 +126,39 @@ int RefuseOverwritingSource(const OutputName& name) {
   return 5;
 }
 
-// The warnings of a source compiled for another program's output
-// (CompileHeldSource): located on standard error alone, so that standard
-// output holds nothing but that output.
-void WriteWarningBesideOutput(void* context, const Message& message, std::initializer_list<std::string_view> pieces) {
-  const CompilerRun& run = *static_cast<const CompilerRun*>(context);
-  std::string_view kind = message.kind == MessageKind::Warning ? kWarningKind : kNoteKind;
-  WriteLocatedLine(run.locationFile, kind, EditorLine(run.state, message.line), pieces);
+// A source compiled for another program's output (CompileHeldSource):
+// its messages are located on standard error at once, as kbc writes them;
+// the lines of its warnings on standard output are held back, written
+// before an error (standard output is then exactly kbc's) and dropped
+// when the source compiles, so that standard output holds nothing but
+// that program's output.
+struct HeldSource {
+  const CompilerRun& run;
+  std::vector<std::string> warningLines;
+};
+
+void WriteHeldWarnings(HeldSource& held) {
+  for (const std::string& warning : held.warningLines) WriteConsoleLine({warning});
+  held.warningLines.clear();
+}
+
+void WriteMessageOfHeldSource(void* context, const Message& message, std::initializer_list<std::string_view> pieces) {
+  HeldSource& held = *static_cast<HeldSource*>(context);
+  std::uint64_t line = EditorLine(held.run.state, message.line);
+  switch (message.kind) {
+    case MessageKind::Error:
+      WriteHeldWarnings(held);
+      WriteMessageLine(held.run.locationFile, kErrorKind, line, pieces);
+      break;
+    case MessageKind::Warning:
+      held.warningLines.emplace_back();
+      for (std::string_view piece : pieces) held.warningLines.back() += piece;
+      WriteLocatedLine(held.run.locationFile, kWarningKind, line, pieces);
+      break;
+    case MessageKind::Note:
+      WriteLocatedLine(held.run.locationFile, kNoteKind, line, pieces);
+      break;
+  }
 }
 
 void WarnOfGoalsInNoRuleNow(void* context) {
@@ -186,7 +213,8 @@ int RunCompiler(CompilerRun& run, int argc, const char* const* argv) {
 }
 
 int CompileHeldSource(CompilerRun& run, std::string_view name, std::string_view bytes) {
-  run.state.messages = {WriteMessageToConsole, &run};
+  HeldSource held{run, {}};
+  run.state.messages = {WriteMessageOfHeldSource, &held};
   run.source = {};
   run.sourceFile = -1;
   if (name != "-") run.source.given = name;
@@ -194,9 +222,12 @@ int CompileHeldSource(CompilerRun& run, std::string_view name, std::string_view 
   NoteSourceName(run.source);
   StartReadingMemory(run.reader, bytes);
   CompileSource(run.base, run.state, run.reader);
-  if (run.state.errorFlag) return ReportBadLine(run.state);
-  run.state.messages = {WriteWarningBesideOutput, &run};
+  if (run.state.errorFlag) {
+    WriteHeldWarnings(held);
+    return ReportBadLine(run.state);
+  }
   WarnIfNoGoals(run.base, run.state);
   WarnOfGoalsInNoRule(run.base, run.state);
+  run.state.messages = {};
   return 0;
 }

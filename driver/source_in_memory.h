@@ -15,7 +15,8 @@
 /// Compiles `bytes`, the source that the command line names `name` ("" or
 /// "-": standard input), into `base`, as kbc compiles that source, and
 /// returns kbc's exit status: 1 after an error, which is written exactly as
-/// kbc writes it (standard output and standard error); 0 when the source
+/// kbc writes it, with the warnings before it (standard output and standard
+/// error); 0 when the source
 /// compiles, its warnings then located on standard error alone, and
 /// `writtenNames` holds each statement's name as its declaration writes it
 /// (inner spaces kept), by its number ([0] empty).
