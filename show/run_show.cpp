@@ -163,16 +163,15 @@ std::string longSource;
 // larger than a stack should hold.
 constinit KnowledgeBase shownBase;
 
-// Reads on from `fd` to its end, after the `length` bytes of baseBytes.
+// Reads on from `fd` to its end, after the `length` bytes of baseBytes, a
+// piece at a time: the string grows as it needs, never zero-filled ahead.
 std::string_view ReadLongSource(int fd, std::size_t length) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
   longSource.assign(baseBytes, length);
   while (true) {
-    std::size_t at = longSource.size();
-    longSource.resize(at + kPiece);
-    std::size_t got = ReadSome(IoOperation::ReadShownBase, fd, longSource.data() + at, kPiece);
-    longSource.resize(at + got);
+    char piece[64 * 1024];
+    std::size_t got = ReadSome(IoOperation::ReadShownBase, fd, piece, sizeof piece);
     if (got == 0) return longSource;
+    longSource.append(piece, got);
   }
 }
 
