@@ -200,19 +200,30 @@ void ReportProblem(const BaseProblem& problem) {
   WriteConsoleLine({show_msg::kBadBasePrefix, line, show_msg::kExpectedSeparator, problem.expected});
 }
 
+// Whether --goal gives a number that may be a statement's: digits only,
+// not far past the most statements. `number` is then the statement it
+// names, 0 when the base has none of that number.
+bool GoalNumber(const KnowledgeBase& base, std::string_view goal, int& number) {
+  number = 0;
+  for (char c : goal) {
+    if (c < '0' || c > '9' || number > kMaxStatements) return false;
+    number = number * 10 + (c - '0');
+  }
+  if (number > base.statementCount) number = 0;
+  return true;
+}
+
 // The statement that --goal names: its number, or its name in the source
 // that kbc-show recovers. 0 when the base has no such statement.
 int GoalNamed(const KnowledgeBase& base, std::string_view goal) {
   int number = 0;
-  for (char c : goal) {
-    if (c < '0' || c > '9' || number > kMaxStatements) return FindPlannedName(PlanRecovery(base), goal);
-    number = number * 10 + (c - '0');
-  }
-  return number <= base.statementCount ? number : 0;
+  if (GoalNumber(base, goal, number)) return number;
+  return FindPlannedName(PlanRecovery(base), goal);
 }
 
 // The statement that --goal names in a source: the one of that name, as
-// kbc looks a name up, else the one of that number. 0 when there is none.
+// kbc looks a name up (a name may be made of digits), else the one of
+// that number. 0 when there is none.
 int GoalOfSource(const KnowledgeBase& base, std::string_view goal) {
   NameText key;
   if (NameKeyOf(goal, key)) {
@@ -221,11 +232,7 @@ int GoalOfSource(const KnowledgeBase& base, std::string_view goal) {
     }
   }
   int number = 0;
-  for (char c : goal) {
-    if (c < '0' || c > '9' || number > kMaxStatements) return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number <= base.statementCount ? number : 0;
+  return GoalNumber(base, goal, number) ? number : 0;
 }
 
 // The network, its texts in their own letters where they are known.

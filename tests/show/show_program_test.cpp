@@ -285,15 +285,16 @@ TEST(KbcShow, DrawsASourceWithItsNamesAsTheGoldenFiles) {
     const char* source;
     std::vector<std::string> args;  // before the source's name
     const char* golden;             // under KBC_SHOW_GOLDEN
+    bool notUtf8 = false;           // a text is no UTF-8: the note says so
   } cases[] = {
       {"diagnosis", KBC_EXAMPLES "/diagnosis.kb", {"--dot"}, "diagnosis.source.dot"},
       {"diagnosis, one goal by its name", KBC_EXAMPLES "/diagnosis.kb", {"--dot", "--goal", "Chripka"},
        "diagnosis.goal-chripka.dot"},
       {"worked example", KBC_FIXTURES "/worked_example/kb.txt", {"--dot"}, "worked_example.source.dot"},
       {"engine diagnosis, bytes of no UTF-8 among its texts", KBC_FIXTURES "/engine_diagnosis/kb.txt", {"--dot"},
-       "engine_diagnosis.source.dot"},
+       "engine_diagnosis.source.dot", true},
       {"engine diagnosis, one goal by its name", KBC_FIXTURES "/engine_diagnosis/kb.txt",
-       {"--dot", "--no-legend", "--goal", "HeadGasket"}, "engine_diagnosis.goal-headgasket.dot"},
+       {"--dot", "--no-legend", "--goal", "HeadGasket"}, "engine_diagnosis.goal-headgasket.dot", true},
       {"names as long as a text beside names of one character", KBC_FIXTURES "/bare_beside_short_names/kb.txt",
        {"--dot"}, "bare_beside_short_names.source.dot"},
       {"a name of digits is a name before a number", KBC_FIXTURES "/bare_beside_short_names/kb.txt",
@@ -314,8 +315,7 @@ TEST(KbcShow, DrawsASourceWithItsNamesAsTheGoldenFiles) {
     Svg(run.output);  // dot draws it without a word
     std::string note = "kbc-show: texty nejsou v UTF-8, bajty nad 127 jsou ukazany cislem; kodovani textu udava "
                        "volba --encoding, napr. --encoding cp1250\n";
-    std::string kbcErrors = KbcOn("kb.txt", source, {"kb.txt"}).errors;
-    EXPECT_TRUE(run.errors == kbcErrors || run.errors == kbcErrors + note) << run.errors;
+    EXPECT_EQ(run.errors, KbcOn("kb.txt", source, {"kb.txt"}).errors + (c.notUtf8 ? note : ""));
     EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{"kb.txt"});  // no base written
   }
 }
