@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "base/compile_state.h"
 #include "base/knowledge_base.h"
@@ -68,6 +69,14 @@ void ReadSourceNameAtPrompt(CompilerRun& run, Text& name) {
   if (!ended && !run.reader.atTerminal) NoteAnswerWithoutLineEnd();
 }
 
+// The source's name as given, once more as the file system gets it, and
+// as located lines name it: the file as the file system got its name, or
+// standard input as compilers on Linux call it.
+void NameSource(CompilerRun& run) {
+  run.source.onDisk.Assign(FileSystemName(run.source.given));
+  run.locationFile = run.source.given.Empty() ? std::string_view("<stdin>") : run.source.onDisk.View();
+}
+
 // The first argument, whole, names the source: the shell has split the
 // command line already, and a name may hold any byte but 0 and '/'. An
 // empty one names nothing, and the name is asked for; "-" as the whole
@@ -81,10 +90,7 @@ void TakeSourceName(CompilerRun& run, int argc, const char* const* argv) {
   } else if (first != "-") {
     given = first;
   }
-  run.source.onDisk.Assign(FileSystemName(given));
-  // Located lines name the file as the file system got its name, or
-  // standard input as compilers on Linux call it.
-  run.locationFile = given.Empty() ? std::string_view("<stdin>") : run.source.onDisk.View();
+  NameSource(run);
 }
 
 // Opens the source, or reads on from standard input for an empty name,
@@ -118,6 +124,41 @@ int ReportBadLine(const CompileState& state) {
 int RefuseOverwritingSource(const OutputName& name) {
   WriteConsoleLine({msg::kOutputFilePrefix, name.onDisk, msg::kWouldOverwriteSuffix});
   return 5;
+}
+
+// A source compiled for another program's output (CompileHeldSource):
+// its messages are located on standard error at once, as kbc writes them;
+// the lines of its warnings on standard output are held back, written
+// before an error (standard output is then exactly kbc's) and dropped
+// when the source compiles, so that standard output holds nothing but
+// that program's output.
+struct HeldSource {
+  const CompilerRun& run;
+  std::vector<std::string> warningLines;
+};
+
+void WriteHeldWarnings(HeldSource& held) {
+  for (const std::string& warning : held.warningLines) WriteConsoleLine({warning});
+  held.warningLines.clear();
+}
+
+void WriteMessageOfHeldSource(void* context, const Message& message, std::initializer_list<std::string_view> pieces) {
+  HeldSource& held = *static_cast<HeldSource*>(context);
+  std::uint64_t line = EditorLine(held.run.state, message.line);
+  switch (message.kind) {
+    case MessageKind::Error:
+      WriteHeldWarnings(held);
+      WriteMessageLine(held.run.locationFile, kErrorKind, line, pieces);
+      break;
+    case MessageKind::Warning:
+      held.warningLines.emplace_back();
+      for (std::string_view piece : pieces) held.warningLines.back() += piece;
+      WriteLocatedLine(held.run.locationFile, kWarningKind, line, pieces);
+      break;
+    case MessageKind::Note:
+      WriteLocatedLine(held.run.locationFile, kNoteKind, line, pieces);
+      break;
+  }
 }
 
 void WarnOfGoalsInNoRuleNow(void* context) {
@@ -169,4 +210,24 @@ int RunCompiler(CompilerRun& run, int argc, const char* const* argv) {
   CloseSource(run);
   if (run.state.errorFlag) return ReportBadLine(run.state);
   return WriteOutput(run);
+}
+
+int CompileHeldSource(CompilerRun& run, std::string_view name, std::string_view bytes) {
+  HeldSource held{run, {}};
+  run.state.messages = {WriteMessageOfHeldSource, &held};
+  run.source = {};
+  run.sourceFile = -1;
+  if (name != "-") run.source.given = name;
+  NameSource(run);
+  NoteSourceName(run.source);
+  StartReadingMemory(run.reader, bytes);
+  CompileSource(run.base, run.state, run.reader);
+  if (run.state.errorFlag) {
+    WriteHeldWarnings(held);
+    return ReportBadLine(run.state);
+  }
+  WarnIfNoGoals(run.base, run.state);
+  WarnOfGoalsInNoRule(run.base, run.state);
+  run.state.messages = {};
+  return 0;
 }

@@ -59,3 +59,12 @@ std::string IgnoredArguments(int argc, const char* const* argv);
 /// returns its exit status (0, 1, or 5 for a refused output). A file or
 /// console failure ends the process instead.
 int RunCompiler(CompilerRun& run, int argc, const char* const* argv);
+
+/// Compiles `bytes`, a source held in memory that the command line names
+/// `name` ("" or "-" for standard input), in `run`, whose `base` and
+/// `state` must be fresh, as kbc compiles that source: an error is
+/// written exactly as kbc writes it, the warnings before it too, and gives
+/// kbc's exit status 1; a source that compiles gives 0, its warnings
+/// located on standard error alone; no compiled base is written. The note
+/// after an I/O failure stays the caller's.
+int CompileHeldSource(CompilerRun& run, std::string_view name, std::string_view bytes);

@@ -3,7 +3,8 @@
 // accepts must be one kbc could have written, which is tested the strong
 // way: the source recovered from it compiles back to the very same bytes.
 // The DOT back end runs on every accepted base too, whole and for one
-// goal. Nothing is written anywhere; no file is touched.
+// goal, its texts as they are, as UTF-8 whatever they hold, and decoded
+// from a code page. Nothing is written anywhere; no file is touched.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "driver/driver.h"
 #include "output/compiled_base.h"
 #include "show/draw_network.h"
+#include "show/picture_texts.h"
 #include "show/read_base.h"
 #include "show/recover_source.h"
 #include "text/line_buffer.h"
@@ -56,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NetworkDot(read);
   // And the drawing of one goal, a different one from input to input.
   if (read.statementCount > 0) NetworkDot(read, {.goal = 1 + static_cast<int>(size % read.statementCount)});
+  Drawing utf8;
+  ChooseTexts(read, "", utf8);
+  utf8.utf8 = true;  // labels cut in characters, also of bytes that are no UTF-8
+  NetworkDot(read, utf8);
+  Drawing decoded;
+  ChooseTexts(read, "cp852", decoded);
+  NetworkDot(read, decoded);
   std::string source = RecoveredSource(PlanRecovery(read));
   CheckLines(source);
   compiled = KnowledgeBase{};

@@ -16,12 +16,16 @@
 //   group        -> a cluster "cluster_pN" (plain group N) or
 //                   "cluster_nN" (numeric group -N) around its statements;
 //   legend       -> the cluster "cluster_legend", a sample of each style.
-// With a goal, only it and what leads to it are drawn.
-// The output is plain ASCII: a text's bytes that dot would not take as
-// they are are shown as the visible text \xNN - control characters, and
-// bytes >= 128, since a base does not say which encoding its texts are in
-// and dot takes them for broken UTF-8; a backslash of the text is shown
-// doubled, so that a text \xE9 reads \\xE9, apart from the byte.
+// With a goal, only it and what leads to it are drawn. A statement is
+// labelled by its number, or by its name where the drawing has names (a
+// source's), a bare declaration's text (its name again) left out.
+// A text's bytes that dot would not take as they are are shown as the
+// visible text \xNN: control characters, and, unless the texts are UTF-8
+// (then the graph's charset says so), bytes >= 128, since a base does not
+// say which encoding its texts are in and dot takes them for broken UTF-8;
+// a backslash of the text is shown doubled, so that a text \xE9 reads
+// \\xE9, apart from the byte. A line of a label is measured in
+// characters, and cut between them.
 #include "show/draw_network.h"
 
 #include <algorithm>
@@ -57,14 +61,14 @@ std::string_view TrimSpaces(std::string_view text) {
 // one backslash, which keeps a backslash of the text from starting one of
 // the label escapes (\n, \N, \G, ...). A backslash is shown as two, the
 // way a byte shown as \xNN is told from the four characters \xNN.
-void AppendLabelByte(std::string& label, unsigned char byte) {
+void AppendLabelByte(std::string& label, unsigned char byte, bool utf8) {
   if (byte == '"') {
     label += "\\\"";
   } else if (byte == '\\') {
     label += "\\\\\\\\";
   } else if (byte == '\t') {
     label += ' ';
-  } else if (byte < 32 || byte >= 127) {
+  } else if (byte < 32 || byte == 127 || (byte > 127 && !utf8)) {
     label += "\\\\x";
     label += HexDigit(byte >> 4);
     label += HexDigit(byte);
@@ -75,9 +79,30 @@ void AppendLabelByte(std::string& label, unsigned char byte) {
 
 // The first line of a label is never empty (it starts with the number),
 // so an empty label means no line yet.
-void AppendLabelLine(std::string& label, std::string_view line) {
+void AppendLabelLine(std::string& label, std::string_view line, bool utf8) {
   if (!label.empty()) label += "\\n";
-  for (char c : line) AppendLabelByte(label, static_cast<unsigned char>(c));
+  for (char c : line) AppendLabelByte(label, static_cast<unsigned char>(c), utf8);
+}
+
+// A UTF-8 character is its lead byte and the continuation bytes after it;
+// otherwise each byte stands for one (a byte shown as \xNN too).
+bool StartsCharacter(char c, bool utf8) { return !utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+std::size_t Width(std::string_view line, bool utf8) {
+  if (!utf8) return line.size();
+  std::size_t width = 0;
+  for (char c : line) width += StartsCharacter(c, utf8) ? 1 : 0;
+  return width;
+}
+
+// Where the character `n` of `line` starts (line.size() past its end).
+std::size_t ByteOfCharacter(std::string_view line, std::size_t n, bool utf8) {
+  if (!utf8) return std::min(n, line.size());
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < line.size(); ++at) {
+    if (StartsCharacter(line[at], utf8) && seen++ == n) return at;
+  }
+  return at;
 }
 
 // A tab counts as the space it is drawn as, so a line may break there too.
@@ -92,43 +117,67 @@ struct Cut {
   bool atSpace;
 };
 
-Cut CutPosition(std::string_view line, std::size_t kept) {
-  for (std::size_t cut = kLabelLineWidth; cut > kept; --cut) {
+Cut CutPosition(std::string_view line, std::size_t kept, bool utf8) {
+  std::size_t width = ByteOfCharacter(line, kLabelLineWidth, utf8);
+  for (std::size_t cut = width; cut > kept; --cut) {
     if (IsBreakable(line[cut])) return {cut, true};
   }
-  return {kLabelLineWidth, false};
+  return {width, false};
 }
 
 // Cuts one line of a text (no LF in it) into lines of about
 // kLabelLineWidth bytes, at its spaces where it has them.
-void AppendWrapped(std::string& label, std::string_view line, std::size_t kept) {
-  while (line.size() > kLabelLineWidth) {
-    Cut cut = CutPosition(line, kept);
-    AppendLabelLine(label, TrimSpaces(line.substr(0, cut.at)));
+void AppendWrapped(std::string& label, std::string_view line, std::size_t kept, bool utf8) {
+  while (Width(line, utf8) > kLabelLineWidth) {
+    Cut cut = CutPosition(line, kept, utf8);
+    AppendLabelLine(label, TrimSpaces(line.substr(0, cut.at)), utf8);
     line = TrimSpaces(line.substr(cut.at + (cut.atSpace ? 1 : 0)));
     kept = 0;
   }
-  AppendLabelLine(label, line);
+  AppendLabelLine(label, line, utf8);
 }
 
-// "i: text", an LF of the text starting a new line of the label, and the
-// interval of a numeric statement on a line of its own.
-std::string StatementLabel(int number, const Statement& s) {
-  std::string shown = Joined({std::to_string(number), ":"});
-  std::string_view text = TrimSpaces(s.text.View());
+// The name as its declaration writes it, spaces left out: the text of a
+// statement declared without one.
+bool IsBareText(std::string_view text, std::string_view name) {
+  std::string bare;
+  for (char c : name) {
+    if (c != ' ') bare += c;
+  }
+  return text == bare;
+}
+
+// What a statement's label starts with: its name, where the drawing has
+// names, else its number.
+std::string LabelHead(int number, const Drawing& drawing) {
+  if (drawing.names.empty()) return std::to_string(number);
+  return drawing.names[static_cast<std::size_t>(number)];
+}
+
+// "i: text" or "name: text" (a bare declaration's "name" alone), an LF of
+// the text starting a new line of the label, and the interval of a
+// numeric statement on a line of its own.
+std::string StatementLabel(int number, const Statement& s, const Drawing& drawing) {
+  std::string head = LabelHead(number, drawing);
+  std::string_view text = drawing.texts.empty() ? s.text.View() : drawing.texts[static_cast<std::size_t>(number)];
+  text = TrimSpaces(text);
+  bool bare = !drawing.names.empty() && IsBareText(text, head);
+  if (bare) text = {};
+  std::string shown = bare ? head : Joined({head, ":"});
   if (!text.empty()) Append(shown, {" ", text});
   std::size_t kept = shown.size() - text.size();
   std::string label;
   std::string_view rest = shown;
   while (true) {
     std::size_t end = rest.find('\n');
-    AppendWrapped(label, rest.substr(0, end), kept);
+    AppendWrapped(label, rest.substr(0, end), kept, drawing.utf8);
     kept = 0;
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
   if (IsNumeric(s)) {
-    AppendLabelLine(label, Joined({"[", std::to_string(s.lowerBound), ", ", std::to_string(s.upperBound), "]"}));
+    AppendLabelLine(label, Joined({"[", std::to_string(s.lowerBound), ", ", std::to_string(s.upperBound), "]"}),
+                    drawing.utf8);
   }
   return label;
 }
@@ -195,11 +244,13 @@ Role RoleOf(const KnowledgeBase& base, int number) {
   return concluded ? Role::Goal : Role::Unused;
 }
 
-void WriteGraphDefaults(std::string& dot) {
+void WriteGraphDefaults(std::string& dot, const Drawing& drawing) {
   dot += "digraph network {\n";
   // newrank lets the columns of the questions and the goals reach into
   // the clusters of the groups.
-  dot += "  graph [rankdir=LR, newrank=true, nodesep=0.3, ranksep=0.6, fontname=\"Helvetica\", fontsize=11];\n";
+  dot += "  graph [";
+  if (drawing.utf8) dot += "charset=\"UTF-8\", ";
+  dot += "rankdir=LR, newrank=true, nodesep=0.3, ranksep=0.6, fontname=\"Helvetica\", fontsize=11];\n";
   dot += "  node [shape=box, style=rounded, fontname=\"Helvetica\", fontsize=11];\n";
   dot += "  edge [arrowsize=0.7];\n";
 }
@@ -217,16 +268,16 @@ const char* StatementStyle(Role role, bool numeric) {
   return numeric ? ", style=\"rounded,filled\", fillcolor=aliceblue" : "";
 }
 
-void WriteStatementNode(const KnowledgeBase& base, std::string& dot, int number) {
+void WriteStatementNode(const KnowledgeBase& base, std::string& dot, int number, const Drawing& drawing) {
   const Statement& s = base.statements[number];
-  Append(dot, {"  ", StatementNode(number), " [label=\"", StatementLabel(number, s), "\"",
+  Append(dot, {"  ", StatementNode(number), " [label=\"", StatementLabel(number, s, drawing), "\"",
                StatementStyle(RoleOf(base, number), IsNumeric(s)), "];\n"});
 }
 
-void WriteStatementNodes(const KnowledgeBase& base, std::string& dot, const Shown& shown) {
+void WriteStatementNodes(const KnowledgeBase& base, std::string& dot, const Shown& shown, const Drawing& drawing) {
   dot += "\n";
   for (int i = 1; i <= base.statementCount; ++i) {
-    if (IsShown(base, shown, i)) WriteStatementNode(base, dot, i);
+    if (IsShown(base, shown, i)) WriteStatementNode(base, dot, i, drawing);
   }
 }
 
@@ -356,8 +407,8 @@ constexpr std::string_view kLegend =
 std::string NetworkDot(const KnowledgeBase& base, const Drawing& drawing) {
   Shown shown = WhatIsShown(base, drawing.goal);
   std::string dot;
-  WriteGraphDefaults(dot);
-  WriteStatementNodes(base, dot, shown);
+  WriteGraphDefaults(dot, drawing);
+  WriteStatementNodes(base, dot, shown, drawing);
   WriteColumns(base, dot, shown);
   WriteGroupClusters(base, dot, shown);
   WriteRules(base, dot, shown);

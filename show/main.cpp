@@ -1,5 +1,5 @@
 // kbc-show: reads a compiled base back: checks it, recovers its source,
-// draws its network.
+// draws its network; or draws a source's.
 #include "system/process_setup.h"
 #include "show/run_show.h"
 

@@ -312,3 +312,20 @@ bool ReadCompiledBase(std::string_view bytes, KnowledgeBase& base, BaseProblem& 
   problem.line = EditorLine(bytes, problem.line);
   return false;
 }
+
+bool StartsAsBase(std::string_view bytes) {
+  constexpr int kHeaderLines = 5;
+  std::size_t at = 0;
+  for (int line = 0; line < kHeaderLines; ++line) {
+    if (at == bytes.size()) return true;
+    if (bytes[at] == '\r') {
+      ++at;
+      if (at < bytes.size() && bytes[at] == '\n') ++at;
+    } else if (bytes[at] == '\n') {
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}

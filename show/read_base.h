@@ -44,3 +44,11 @@ struct BaseProblem {
 /// the first failed check, which `problem` describes; `base` is then
 /// partly filled and meaningless.
 bool ReadCompiledBase(std::string_view bytes, KnowledgeBase& base, BaseProblem& problem);
+
+/// Whether `bytes` start as a compiled base does, and are read as one:
+/// kbc starts every base with five empty lines, where a source has its
+/// code or comments; so five empty lines, whatever ends them (CR LF, LF or
+/// CR, so that a base whose line ends were changed still gets the base's
+/// message), or nothing but empty lines (a base cut short, or nothing at
+/// all). Anything else is taken for a source.
+bool StartsAsBase(std::string_view bytes);

@@ -4,14 +4,18 @@
 #include <string_view>
 
 #include "base/largest_base.h"
+#include "driver/source_in_memory.h"
 #include "show/draw_network.h"
 #include "show/name_plan.h"
+#include "show/picture_texts.h"
 #include "show/read_base.h"
 #include "show/recover_source.h"
 #include "show/show_messages.h"
 #include "system/console.h"
 #include "system/file_name.h"
 #include "system/io_layer.h"
+#include "text/fixed_text.h"
+#include "text/language_rules.h"
 
 namespace {
 
@@ -20,10 +24,12 @@ enum class Show { Source, Check, Network, Help, Version };
 struct Command {
   Show show = Show::Source;
   bool modeGiven = false;
-  std::string_view base;  // empty or "-": standard input
+  std::string_view base;  // the base or source; empty or "-": standard input
   bool baseGiven = false;
   std::string_view goal;  // --goal: the one goal drawn; empty for all
   bool legend = true;
+  std::string_view encoding;  // --encoding: the texts' encoding; empty when not given
+  bool encodingGiven = false;
   std::string_view fault;  // why the command line is refused, empty when it is not
   std::string_view culprit;
 };
@@ -33,19 +39,25 @@ constexpr std::string_view kUsage[] = {
     "",
     "Pouziti:",
     "  kbc-show [BAZE.bz]          vypise zdroj, ze ktereho kbc prelozi tutez bazi",
-    "  kbc-show --check [BAZE.bz]  jen zkontroluje bazi",
-    "  kbc-show --dot [--goal CIL] [--no-legend] [BAZE.bz]",
+    "  kbc-show --check [BAZE.bz | ZDROJ]",
+    "                              jen zkontroluje bazi, nebo prelozi zdroj jako kbc",
+    "  kbc-show --dot [--goal CIL] [--no-legend] [--encoding KODOVANI]",
+    "                 [BAZE.bz | ZDROJ]",
     "                              vypise sit pravidel pro Graphviz (dot); s --goal",
-    "                              jen to, co vede k cili CIL (cislo nebo jmeno vyroku)",
+    "                              jen to, co vede k cili CIL (cislo nebo jmeno vyroku);",
+    "                              s --encoding texty z kodovani KODOVANI (cp1250, ...)",
     "  kbc-show --help | --version",
-    "Bez jmena, nebo se jmenem -, cte standardni vstup.",
+    "Bez jmena, nebo se jmenem -, cte standardni vstup. Soubor, ktery nezacina",
+    "peti prazdnymi radky jako prelozena baze, je zdroj a kbc-show ho prelozi.",
     "",
     "Navratove kody:",
     "  0    baze je v poradku (a byla vypsana)",
-    "  1    baze neni takova, jakou kbc zapise: zprava udava radek",
+    "  1    baze neni takova, jakou kbc zapise: zprava udava radek; nebo chyba",
+    "       ve zdroji, jak ji kbc hlasi",
     "  2, 3, 4, 5, 6, 101, 150, 152, 162",
     "       chyba souboru nebo konzole: \"Runtime error NNN at 0000:XXXX.\"",
-    "  64   chybny prikazovy radek, nebo cil --goal, ktery baze nema",
+    "  64   chybny prikazovy radek, cil --goal, ktery baze nema, kodovani, ktere",
+    "       system nezna, nebo zdroj bez --dot ci --check",
     "  255  preruseno klavesami Ctrl-C",
     "",
     "Vse ostatni: man kbc-show",
@@ -85,6 +97,12 @@ Command ReadCommand(int argc, const char* const* argv) {
       if (!command.goal.empty()) Refuse(command, show_msg::kSecondOption, argument);
       if (i + 1 == argc || std::string_view(argv[i + 1]).empty()) Refuse(command, show_msg::kGoalMissing, argument);
       if (i + 1 < argc) command.goal = argv[++i];
+      drawingOption = true;
+    } else if (argument == "--encoding") {
+      if (command.encodingGiven) Refuse(command, show_msg::kSecondOption, argument);
+      if (i + 1 == argc || std::string_view(argv[i + 1]).empty()) Refuse(command, show_msg::kEncodingMissing, argument);
+      if (i + 1 < argc) command.encoding = argv[++i];
+      command.encodingGiven = true;
       drawingOption = true;
     } else if (argument == "--no-legend") {
       if (!command.legend) Refuse(command, show_msg::kSecondOption, argument);
@@ -138,12 +156,28 @@ void NoteIoFailureOfShow(const void* context, IoOperation operation, std::string
 // than kLargestBase, so one byte more tells a longer input.
 char baseBytes[kLargestBase + 1];
 
-// The base read, in static storage too: it is larger than a stack should hold.
+// A source longer than that, read whole.
+std::string longSource;
+
+// The base read, or the source compiled, in static storage too: it is
+// larger than a stack should hold.
 constinit KnowledgeBase shownBase;
 
-// The bytes of the base `name` (standard input for "" or "-"): up to one
-// byte more than a base may take.
-std::string_view ReadBaseFile(std::string_view name) {
+// Reads on from `fd` to its end, after the `length` bytes of baseBytes, a
+// piece at a time: the string grows as it needs, never zero-filled ahead.
+std::string_view ReadLongSource(int fd, std::size_t length) {
+  longSource.assign(baseBytes, length);
+  while (true) {
+    char piece[64 * 1024];
+    std::size_t got = ReadSome(IoOperation::ReadShownBase, fd, piece, sizeof piece);
+    if (got == 0) return longSource;
+    longSource.append(piece, got);
+  }
+}
+
+// The bytes of the base or source `name` (standard input for "" or "-"):
+// of a base up to one byte more than a base may take, of a source all.
+std::string_view ReadInput(std::string_view name) {
   int fd = kStandardInput;
   if (!name.empty() && name != "-") {
     FileIdentity identity;
@@ -155,8 +189,10 @@ std::string_view ReadBaseFile(std::string_view name) {
     if (got == 0) break;
     length += got;
   }
+  std::string_view bytes(baseBytes, length);
+  if (length == sizeof baseBytes && !StartsAsBase(bytes)) bytes = ReadLongSource(fd, length);
   if (fd != kStandardInput) CloseFile(IoOperation::CloseShownBase, fd);
-  return {baseBytes, length};
+  return bytes;
 }
 
 void ReportProblem(const BaseProblem& problem) {
@@ -164,15 +200,69 @@ void ReportProblem(const BaseProblem& problem) {
   WriteConsoleLine({show_msg::kBadBasePrefix, line, show_msg::kExpectedSeparator, problem.expected});
 }
 
+// Whether --goal gives a number that may be a statement's: digits only,
+// not far past the most statements. `number` is then the statement it
+// names, 0 when the base has none of that number.
+bool GoalNumber(const KnowledgeBase& base, std::string_view goal, int& number) {
+  number = 0;
+  for (char c : goal) {
+    if (c < '0' || c > '9' || number > kMaxStatements) return false;
+    number = number * 10 + (c - '0');
+  }
+  if (number > base.statementCount) number = 0;
+  return true;
+}
+
 // The statement that --goal names: its number, or its name in the source
 // that kbc-show recovers. 0 when the base has no such statement.
 int GoalNamed(const KnowledgeBase& base, std::string_view goal) {
   int number = 0;
-  for (char c : goal) {
-    if (c < '0' || c > '9' || number > kMaxStatements) return FindPlannedName(PlanRecovery(base), goal);
-    number = number * 10 + (c - '0');
+  if (GoalNumber(base, goal, number)) return number;
+  return FindPlannedName(PlanRecovery(base), goal);
+}
+
+// The statement that --goal names in a source: the one of that name, as
+// kbc looks a name up (a name may be made of digits), else the one of
+// that number. 0 when there is none.
+int GoalOfSource(const KnowledgeBase& base, std::string_view goal) {
+  NameText key;
+  if (NameKeyOf(goal, key)) {
+    for (int i = 1; i <= base.statementCount; ++i) {
+      if (base.statements[i].name.View() == key.View()) return i;
+    }
   }
-  return number <= base.statementCount ? number : 0;
+  int number = 0;
+  return GoalNumber(base, goal, number) ? number : 0;
+}
+
+// The network, its texts in their own letters where they are known.
+int DrawNetwork(const Command& command, const KnowledgeBase& base, Drawing& drawing, bool isSource) {
+  drawing.legend = command.legend;
+  if (!command.goal.empty()) {
+    drawing.goal = isSource ? GoalOfSource(base, command.goal) : GoalNamed(base, command.goal);
+    if (drawing.goal == 0) {
+      WriteNoteLine({"kbc-show: ", show_msg::kNoSuchGoal, command.goal});
+      return kUsageStatus;
+    }
+  }
+  if (ChooseTexts(base, command.encoding, drawing) == PictureTexts::Bytes) {
+    WriteNoteLine({"kbc-show: ", show_msg::kTextsNotUtf8});
+  }
+  WriteToConsole(IoOperation::WriteMessage, NetworkDot(base, drawing));
+  return 0;
+}
+
+// A source: compiled as kbc compiles it, then checked or drawn with its
+// own names; a source is never recovered from a source.
+int ShowSource(const Command& command, std::string_view bytes) {
+  if (command.show == Show::Source) {
+    WriteNoteLine({"kbc-show: ", show_msg::kSourceNotRecovered});
+    return kUsageStatus;
+  }
+  Drawing drawing;
+  int status = CompileSourceInMemory(command.base, bytes, shownBase, drawing.names);
+  if (status != 0 || command.show == Show::Check) return status;
+  return DrawNetwork(command, shownBase, drawing, true);
 }
 
 }  // namespace
@@ -188,8 +278,13 @@ int RunShow(int argc, const char* const* argv) {
     WriteConsoleLine({"kbc-show ", KBC_VERSION});
     return 0;
   }
+  if (command.encodingGiven && !KnowsEncoding(command.encoding)) {
+    WriteNoteLine({"kbc-show: ", show_msg::kUnknownEncoding, command.encoding});
+    return kUsageStatus;
+  }
   ioFailureNote = {NoteIoFailureOfShow, &command.base};
-  std::string_view bytes = ReadBaseFile(command.base);
+  std::string_view bytes = ReadInput(command.base);
+  if (!StartsAsBase(bytes)) return ShowSource(command, bytes);
   if (bytes.size() > kLargestBase) {
     WriteConsoleLine({show_msg::kTooLong});
     return 1;
@@ -203,15 +298,7 @@ int RunShow(int argc, const char* const* argv) {
   if (command.show == Show::Source) WriteToConsole(IoOperation::WriteMessage, RecoveredSource(PlanRecovery(base)));
   if (command.show == Show::Network) {
     Drawing drawing;
-    drawing.legend = command.legend;
-    if (!command.goal.empty()) {
-      drawing.goal = GoalNamed(base, command.goal);
-      if (drawing.goal == 0) {
-        WriteNoteLine({"kbc-show: ", show_msg::kNoSuchGoal, command.goal});
-        return kUsageStatus;
-      }
-    }
-    WriteToConsole(IoOperation::WriteMessage, NetworkDot(base, drawing));
+    return DrawNetwork(command, base, drawing, false);
   }
   return 0;
 }

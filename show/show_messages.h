@@ -15,8 +15,16 @@ inline constexpr std::string_view kTooLong = "Chyba v prelozene bazi : je delsi,
 inline constexpr std::string_view kSecondOption = "jen jedna volba kazdeho druhu, navic je ";
 inline constexpr std::string_view kSecondName = "jen jedno jmeno baze, navic je ";
 inline constexpr std::string_view kGoalMissing = "chybi cil za volbou ";
-inline constexpr std::string_view kDrawingOnly = "volby --goal a --no-legend plati jen s --dot";
+inline constexpr std::string_view kEncodingMissing = "chybi kodovani za volbou ";
+inline constexpr std::string_view kDrawingOnly = "volby --goal, --no-legend a --encoding plati jen s --dot";
 inline constexpr std::string_view kNoSuchGoal = "baze nema vyrok ";
+inline constexpr std::string_view kUnknownEncoding = "system nezna kodovani ";
+inline constexpr std::string_view kSourceNotRecovered =
+    "toto je zdroj, ne prelozena baze: zdroj se neobnovuje, --dot ho nakresli, --check prelozi";
+
+// Beside a picture whose texts are not all valid UTF-8, on standard error.
+inline constexpr std::string_view kTextsNotUtf8 =
+    "texty nejsou v UTF-8, bajty nad 127 jsou ukazany cislem; kodovani textu udava volba --encoding, napr. --encoding cp1250";
 
 // The note after a Runtime error line: the file, then what failed (its
 // system reason follows). What failed in reading the base is the failure

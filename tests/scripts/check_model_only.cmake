@@ -1,8 +1,10 @@
 # Checks that kbc-show sees the model and nothing of compiling: no file in
 # show/ includes a header of base/ other than the model's
 # (base/knowledge_base.h, base/largest_base.h), nor one of compile/,
-# driver/, output/ or lsp/; and the model's headers include nothing but
-# text/ and each other, so nothing of compiling comes in through them.
+# output/ or lsp/, nor of driver/ other than the one that compiles a source
+# held in memory and hands over the model (driver/source_in_memory.h); and
+# the model's headers, and that one, include nothing but text/ and the
+# model's headers, so nothing of compiling comes in through them.
 #
 #   cmake -DSOURCE_DIR=top-level-source-dir -P check_model_only.cmake
 if(NOT DEFINED SOURCE_DIR)
@@ -10,6 +12,7 @@ if(NOT DEFINED SOURCE_DIR)
 endif()
 
 set(model "base/knowledge_base.h|base/largest_base.h")
+set(compiled_source "driver/source_in_memory.h")
 set(project_include "#include[ \t]*\"([^\"]*)\"")
 
 function(check_includes path allowed)
@@ -28,10 +31,10 @@ endfunction()
 set(failures "")
 file(GLOB show_files "${SOURCE_DIR}/show/*.h" "${SOURCE_DIR}/show/*.cpp")
 foreach(path ${show_files})
-  check_includes("${path}" "show/[^/]*|text/[^/]*|system/[^/]*|${model}")
+  check_includes("${path}" "show/[^/]*|text/[^/]*|system/[^/]*|${model}|${compiled_source}")
 endforeach()
-foreach(header knowledge_base.h largest_base.h)
-  check_includes("${SOURCE_DIR}/base/${header}" "text/[^/]*|${model}")
+foreach(header base/knowledge_base.h base/largest_base.h ${compiled_source})
+  check_includes("${SOURCE_DIR}/${header}" "text/[^/]*|${model}")
 endforeach()
 
 list(LENGTH show_files count)

@@ -258,6 +258,45 @@ TEST(NetworkDot, TheOutputIsAsciiWithLfLines) {
   }
 }
 
+// With names (a source's) a statement is labelled by its name, and with
+// UTF-8 texts a line of the label is measured and cut in characters.
+TEST(NetworkDot, LabelsOfNamesAndUtf8Texts) {
+  std::string czech40;
+  for (int i = 0; i < 40; ++i) czech40 += "\xC4\x8D";  // c with caron
+  const struct {
+    const char* what;
+    const char* name;  // "" for a base's number
+    std::string text;
+    bool utf8;
+    std::string label;
+  } cases[] = {
+      {"a name before its text", "BolestHlavy", "Boli pacienta hlava?", false, "BolestHlavy: Boli pacienta\\nhlava?"},
+      {"a bare declaration by its name alone", "Bolest Hlavy", "BolestHlavy", false, "Bolest Hlavy"},
+      {"a text that is not the name", "Teplota", "Tep", false, "Teplota: Tep"},
+      {"an empty text", "A", "", false, "A:"},
+      {"UTF-8 letters as they are", "", "Hore\xC4\x8Dka", true, "1: Hore\xC4\x8Dka"},
+      {"a control byte still escaped", "", "a\x01\xC4\x8D", true, "1: a\\\\x01\xC4\x8D"},
+      {"bytes beyond ASCII escaped without UTF-8", "", "Hore\xC4\x8Dka", false, "1: Hore\\\\xC4\\\\x8Dka"},
+      {"a word of 40 letters cut at 30 characters, the number kept with it", "", czech40, true,
+       "1: " + czech40.substr(0, 54) + "\\n" + czech40.substr(54)},
+      {"a line of letters broken at a space within 30 characters", "", "\xC4\x8D\xC4\x8D " + czech40.substr(0, 54), true,
+       "1: \xC4\x8D\xC4\x8D\\n" + czech40.substr(0, 54)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompilerSandbox sandbox;
+    sandbox.Compile("<-10,10>\nA");
+    sandbox.base.statements[1].text = std::string_view(c.text);
+    Drawing drawing;
+    drawing.utf8 = c.utf8;
+    if (*c.name != '\0') drawing.names = {"", c.name};
+    std::string dot = NetworkDot(sandbox.base, drawing);
+    std::string statement = DotStatement(dot, "s1 [");
+    EXPECT_TRUE(statement.starts_with("s1 [label=\"" + c.label + "\"")) << c.label << "\n" << dot;
+    EXPECT_EQ(dot.find("charset=\"UTF-8\"") != std::string::npos, c.utf8) << dot;
+  }
+}
+
 // A checked base refers only to statements it holds; should the tables
 // say otherwise, the edge is left out rather than a slot read outside them.
 TEST(NetworkDot, ReferencesOutsideTheTablesGetNoEdge) {
