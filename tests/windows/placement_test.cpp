@@ -83,7 +83,7 @@ struct HeldCase {
 TEST(WindowsPlacement, ABaseHeldByAnotherProgramIsLeftAsItWas) {
   const HeldCase cases[] = {
       {"readers only", FILE_SHARE_READ, 32, "Runtime error 032 at 0000:2B10.\r\n"},
-      {"no renaming", FILE_SHARE_READ | FILE_SHARE_WRITE, 5, "Runtime error 005 at 0000:2B4C.\r\n"},
+      {"no renaming", FILE_SHARE_READ | FILE_SHARE_WRITE, 32, "Runtime error 032 at 0000:2B4C.\r\n"},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.id);
