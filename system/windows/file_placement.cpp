@@ -196,9 +196,13 @@ void WriteInPlace(Placement& file, std::string_view bytes) {
     LockForWriting(file.existing);
     FILE_ALLOCATION_INFO room = {};
     room.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes.size());
-    if (!SetFileInformationByHandle(file.existing, FileAllocationInfo, &room, sizeof room) &&
-        GetLastError() != ERROR_INVALID_PARAMETER && GetLastError() != ERROR_NOT_SUPPORTED) {
-      FailIo(IoOperation::WriteBase, GetLastError());
+    // Where the system cannot reserve room (Wine cannot), the room shows
+    // only as the bytes are written.
+    if (!SetFileInformationByHandle(file.existing, FileAllocationInfo, &room, sizeof room)) {
+      DWORD error = GetLastError();
+      if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_CALL_NOT_IMPLEMENTED) {
+        FailIo(IoOperation::WriteBase, error);
+      }
     }
   }
   if (DWORD error = WriteWhole(file.existing, bytes)) FailIo(IoOperation::WriteBase, error);
