@@ -106,6 +106,9 @@ void RemoveTemporaryFile() {
 void EndInterrupted() {
   // Never released: the run ends here, and a naming under way waits.
   AcquireSRWLockExclusive(&namingLock);
-  RemoveLocked();
+  // A file still being written is left to the main thread's handle, which
+  // the end of the process closes, and so deletes it as marked; only a
+  // named one is deleted by its name.
+  if (temporaryHandle == INVALID_HANDLE_VALUE && !temporaryName.empty()) DeleteFileW(temporaryName.c_str());
   ExitProcess(255);
 }
