@@ -55,7 +55,7 @@ std::string DecodedCharacterByCharacter(std::string_view encoding, std::string_v
   while (!text.empty()) {
     std::size_t length = 1;
     while (length <= kLongestCharacter && length <= text.size() &&
-           DecodeToUtf8(encoding, text.substr(0, length), character) != Decoding::Done) {
+           ConvertText("UTF-8", encoding, text.substr(0, length), character) != TextConversion::Done) {
       ++length;
     }
     if (length > kLongestCharacter || length > text.size()) {
@@ -71,7 +71,7 @@ std::string DecodedCharacterByCharacter(std::string_view encoding, std::string_v
 
 std::string Decoded(std::string_view encoding, std::string_view text) {
   std::string decoded;
-  if (DecodeToUtf8(encoding, text, decoded) == Decoding::Done) return decoded;
+  if (ConvertText("UTF-8", encoding, text, decoded) == TextConversion::Done) return decoded;
   return DecodedCharacterByCharacter(encoding, text);
 }
 
@@ -79,7 +79,7 @@ std::string Decoded(std::string_view encoding, std::string_view text) {
 
 bool KnowsEncoding(std::string_view encoding) {
   std::string nothing;
-  return !encoding.empty() && DecodeToUtf8(encoding, "", nothing) != Decoding::UnknownEncoding;
+  return !encoding.empty() && ConvertText("UTF-8", encoding, "", nothing) != TextConversion::UnknownEncoding;
 }
 
 PictureTexts ChooseTexts(const KnowledgeBase& base, std::string_view encoding, Drawing& drawing) {

@@ -1,16 +1,18 @@
-// Texts of a named encoding made UTF-8, by the system's own tables of
-// encodings (glibc's iconv on POSIX): the one conversion kbc-show needs,
-// behind one function so that a system without iconv puts its own there.
+// Text in the encodings that editors save files in ("UTF-8", "cp1250",
+// "ISO-8859-2", ...), converted the way the operating system offers: by
+// the C library's iconv on POSIX, by the code pages of Windows.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-enum class Decoding { Done, NotWhole, UnknownEncoding };
+enum class TextConversion {
+  Done,
+  Unconvertible,    // a character has no form in `to`, or `input` ends inside one
+  UnknownEncoding,  // the system knows no encoding by one of the names
+};
 
-/// `bytes`, text in the encoding the system calls `encoding` (cp1250,
-/// cp852, iso-8859-2, utf-8, ...), as UTF-8 in `utf8`: Done with all of
-/// it; NotWhole, and `utf8` empty, when a byte is no character of the
-/// encoding or the last character is cut short; UnknownEncoding when the
-/// system knows no such encoding.
-Decoding DecodeToUtf8(std::string_view encoding, std::string_view bytes, std::string& utf8);
+/// Converts all of `input` from the encoding named `from` into the one
+/// named `to`, into `output`; nothing is kept of a conversion that is not
+/// Done. An empty `input` tells only whether both encodings are known.
+TextConversion ConvertText(std::string_view to, std::string_view from, std::string_view input, std::string& output);

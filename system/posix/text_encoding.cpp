@@ -2,38 +2,62 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <string>
 
 namespace {
 
-constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+// Opened once for each pair of encodings and kept for the process's life:
+// the language server converts a document character by character.
+struct OpenConversion {
+  std::string to;
+  std::string from;
+  iconv_t handle = reinterpret_cast<iconv_t>(-1);
+};
+constexpr std::size_t kConversionsKept = 8;
+OpenConversion kept[kConversionsKept];
+std::size_t keptCount = 0;
 
-// Converts the rest of the input into `utf8` a buffer at a time; a null
-// input brings a stateful encoding back to its initial state, which may
-// write a last character. False when a byte is no character of the
-// encoding or a character is cut short.
-bool ConvertAll(iconv_t handle, char** in, std::size_t* inLeft, std::string& utf8) {
-  while (true) {
-    char buffer[256];
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    std::size_t done = iconv(handle, in, inLeft, &out, &outLeft);
-    utf8.append(buffer, static_cast<std::size_t>(out - buffer));
-    if (done != kFailed) return true;
-    if (errno != E2BIG) return false;
+iconv_t ConversionFor(std::string_view to, std::string_view from) {
+  for (std::size_t i = 0; i < keptCount; ++i) {
+    if (kept[i].to == to && kept[i].from == from) return kept[i].handle;
   }
+  iconv_t handle = iconv_open(std::string(to).c_str(), std::string(from).c_str());
+  if (handle == reinterpret_cast<iconv_t>(-1)) return handle;
+  // When every place is taken, the oldest goes.
+  if (keptCount == kConversionsKept) {
+    iconv_close(kept[0].handle);
+    for (std::size_t i = 1; i < kConversionsKept; ++i) kept[i - 1] = kept[i];
+    --keptCount;
+  }
+  kept[keptCount++] = {std::string(to), std::string(from), handle};
+  return handle;
 }
 
 }  // namespace
 
-Decoding DecodeToUtf8(std::string_view encoding, std::string_view bytes, std::string& utf8) {
-  utf8.clear();
-  iconv_t handle = iconv_open("UTF-8", std::string(encoding).c_str());
-  if (handle == reinterpret_cast<iconv_t>(-1)) return Decoding::UnknownEncoding;
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  bool whole = ConvertAll(handle, &in, &inLeft, utf8) && ConvertAll(handle, nullptr, nullptr, utf8);
-  iconv_close(handle);
-  if (!whole) utf8.clear();
-  return whole ? Decoding::Done : Decoding::NotWhole;
+TextConversion ConvertText(std::string_view to, std::string_view from, std::string_view input,
+                           std::string& output) {
+  output.clear();
+  iconv_t handle = ConversionFor(to, from);
+  if (handle == reinterpret_cast<iconv_t>(-1)) return TextConversion::UnknownEncoding;
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  char buffer[64];
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  while (inLeft > 0) {
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    std::size_t done = iconv(handle, &in, &inLeft, &out, &outLeft);
+    output.append(buffer, static_cast<std::size_t>(out - buffer));
+    if (done == static_cast<std::size_t>(-1) && out == buffer) {
+      output.clear();
+      return TextConversion::Unconvertible;
+    }
+  }
+  // A stateful encoding goes back to its initial state at the end.
+  char* out = buffer;
+  std::size_t outLeft = sizeof buffer;
+  iconv(handle, nullptr, nullptr, &out, &outLeft);
+  output.append(buffer, static_cast<std::size_t>(out - buffer));
+  return TextConversion::Done;
 }

@@ -2,8 +2,6 @@
 // same error message on the same line, or none, and the same warnings.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,9 +10,21 @@
 #include "lsp/analyze.h"
 #include "lsp/document.h"
 #include "lsp/server.h"
+#include "system/text_encoding.h"
 #include "tests/support/run_kbc.h"
 
 namespace {
+
+// Each source is a run of kbc. Under Wine a run costs some 80 ms and one
+// process can start no more than some 1,900 others, so a Windows build
+// tries a tenth of the sources.
+constexpr int RunsOnThisSystem(int runs) {
+#ifdef _WIN32
+  return runs / 10;
+#else
+  return runs;
+#endif
+}
 
 // Sources made line by line from the pieces of the language, with its
 // traps: names that agree in 10 characters, bad characters, negations,
@@ -151,7 +161,7 @@ std::string PublishedError(const std::string& source) {
 TEST(LspDifferential, AgreesWithKbcOnRandomSources) {
   TempDir dir;
   SourceMaker maker(20261222);
-  constexpr int kSources = 3000;
+  constexpr int kSources = RunsOnThisSystem(3000);
   int failures = 0;
   for (int i = 0; i < kSources && failures < 5; ++i) {
     std::string source = maker.Source();
@@ -207,19 +217,9 @@ std::string Czech(std::string source) {
   return source;
 }
 
-// One iconv conversion of the whole text; false when it fails anywhere.
+// One conversion of the whole text; false when it fails anywhere.
 bool Convert(const char* to, const char* from, const std::string& text, std::string& converted) {
-  iconv_t handle = iconv_open(to, from);
-  if (handle == reinterpret_cast<iconv_t>(-1)) return false;
-  converted.assign(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* out = converted.data();
-  std::size_t outLeft = converted.size();
-  std::size_t done = iconv(handle, &in, &inLeft, &out, &outLeft);
-  iconv_close(handle);
-  converted.resize(converted.size() - outLeft);
-  return done != static_cast<std::size_t>(-1);
+  return ConvertText(to, from, text, converted) == TextConversion::Done;
 }
 
 struct Encoding {
@@ -238,7 +238,7 @@ TEST(LspDifferential, JudgesTheFilesBytesInItsEncoding) {
                                 {"utf-8", "UTF-8", true}};
   TempDir dir;
   SourceMaker maker(20261225);
-  constexpr int kSources = 800;
+  constexpr int kSources = RunsOnThisSystem(800);
   int failures = 0;
   for (int i = 0; i < kSources && failures < 5; ++i) {
     std::string text = Czech(maker.Source());
