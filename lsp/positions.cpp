@@ -87,6 +87,41 @@ LineIndex IndexLines(std::string_view document, LineSeparator separator) {
   return index;
 }
 
+namespace {
+
+// Whether a line starts at `at` (0 < at <= the document's size): right
+// after an LF, or a CR with no LF after it; or right after the told line
+// end.
+bool StartsLine(std::string_view document, std::size_t at, LineSeparator separator) {
+  if (separator != LineSeparator::Any) {
+    std::string_view end = SeparatorBytes(separator);
+    return at >= end.size() && document.substr(at - end.size(), end.size()) == end;
+  }
+  char before = document[at - 1];
+  return before == kLf || (before == kCr && (at == document.size() || document[at] != kLf));
+}
+
+}  // namespace
+
+void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t from, std::size_t removed,
+                     std::size_t inserted) {
+  // A start at s depends on the bytes at s - 2 to s (a CR LF told, or a
+  // CR and what follows it): those before `from` and after the new bytes
+  // and one more are as they were, the others are looked at again.
+  std::vector<std::size_t>& starts = index.starts;
+  auto first = std::lower_bound(starts.begin() + 1, starts.end(), std::max<std::size_t>(from, 1));
+  auto kept = std::lower_bound(first, starts.end(), from + removed + 2);
+  std::vector<std::size_t> found;
+  std::size_t last = std::min(from + inserted + 1, document.size());
+  for (std::size_t at = std::max<std::size_t>(from, 1); at <= last; ++at) {
+    if (StartsLine(document, at, index.separator)) found.push_back(at);
+  }
+  for (auto moved = kept; moved != starts.end(); ++moved) *moved = *moved - removed + inserted;
+  auto at = starts.erase(first, kept);
+  starts.insert(at, found.begin(), found.end());
+  index.size = document.size();
+}
+
 std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line) {
   if (line + 1 >= index.starts.size()) return index.size;
   if (index.separator != LineSeparator::Any) return index.starts[line + 1] - SeparatorBytes(index.separator).size();
