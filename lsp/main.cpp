@@ -37,6 +37,9 @@ int Serve() {
     } else {
       HandleFrame(state, body);
     }
+    // While the client's messages queue up, the documents they change
+    // wait: each is compiled and published once, at its newest text.
+    if (!MessageWaiting(reader)) Settle(state);
     if (!Flush(state)) return 1;
     if (state.exitRequested) break;
   }

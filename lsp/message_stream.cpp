@@ -179,6 +179,21 @@ FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& pro
   return ReadBody(reader, length, body, problem);
 }
 
+bool MessageWaiting(const MessageReader& reader) {
+  std::string_view pending(reader.pending);
+  std::size_t first = pending.find_first_not_of("\r\n");
+  pending.remove_prefix(first == std::string_view::npos ? pending.size() : first);
+  std::size_t headerEnd = pending.substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
+  std::size_t length = 0;
+  std::string problem;
+  if (!reader.lost && headerEnd != std::string_view::npos &&
+      ContentLength(pending.substr(0, headerEnd), length, problem) &&
+      pending.size() - headerEnd - kHeaderEnd.size() >= length) {
+    return true;
+  }
+  return !reader.ended && InputWaiting(IoOperation::ReadSource, reader.fd);
+}
+
 bool WriteFrame(std::string_view body) {
   std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   frame += body;

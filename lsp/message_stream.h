@@ -35,5 +35,9 @@ enum class FrameResult { Message, Malformed, End };
 /// is over (a frame cut off by the end is dropped).
 FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& problem);
 
+/// True when the next ReadFrame would not wait for the client: a whole
+/// frame is already read, or more bytes (or the end) are there to read.
+bool MessageWaiting(const MessageReader& reader);
+
 /// Writes one frame to standard output; false when the client is gone.
 bool WriteFrame(std::string_view body);

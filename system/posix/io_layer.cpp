@@ -290,3 +290,12 @@ void CloseFile(IoOperation operation, int fd) {
 }
 
 bool IsTerminal(int fd) { return ioBackend.isatty(fd) == 1; }
+
+bool InputWaiting(IoOperation operation, int fd) {
+  pollfd input = {fd, POLLIN, 0};
+  for (;;) {
+    int ready = ioBackend.poll(operation, &input, 1, 0);
+    if (ready >= 0) return ready > 0;
+    if (errno != EINTR) return false;
+  }
+}
