@@ -438,11 +438,7 @@ void Handle(ServerState& state, std::string_view body, std::string* frame) {
   // should one get through, it costs the one message an error, not the
   // server its life.
   try {
-    Json message;
-    {
-      std::string copy;
-      message = Json::parse(WithoutLoneSurrogates(body, copy), nullptr, false);
-    }
+    Json message = ParseJsonText(body);
     // A large document's text would otherwise be held once more while it
     // is compiled.
     if (frame != nullptr) std::string().swap(*frame);
