@@ -23,7 +23,8 @@ inline constexpr std::size_t kLongestBody = 256 * 1024 * 1024;
 
 struct MessageReader {
   int fd = 0;
-  std::string pending;  // read and not yet taken
+  std::string pending;  // read; its first `taken` bytes are taken
+  std::size_t taken = 0;
   bool ended = false;   // the input ended, or a read failed
   bool lost = false;    // after a bad header: seek the next Content-Length
 };

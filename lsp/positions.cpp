@@ -1,6 +1,8 @@
 #include "lsp/positions.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +37,22 @@ struct Character {
   std::size_t bytes;
   std::size_t units;
 };
+
+// How many bytes from `at` (up to `limit` of them) are ASCII, each one
+// character of one unit: counted eight at a time, then the rest, so that
+// walking a long line of ASCII costs little.
+std::size_t AsciiRun(std::string_view bytes, std::size_t at, std::size_t limit) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t run = 0;
+  std::uint64_t word;
+  while (run + sizeof word <= limit) {
+    std::memcpy(&word, bytes.data() + at + run, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    run += sizeof word;
+  }
+  while (run < limit && static_cast<unsigned char>(bytes[at + run]) < 0x80) ++run;
+  return run;
+}
 
 Character CharacterAt(std::string_view bytes, std::size_t at, PositionEncoding encoding) {
   std::size_t length = SequenceLength(bytes, at);
@@ -142,6 +160,10 @@ Position PositionOf(std::string_view document, const LineIndex& index, std::size
   std::size_t end = std::min(offset, LineContentEnd(document, index, line));
   std::size_t units = 0;
   for (std::size_t at = index.starts[line]; at < end;) {
+    std::size_t ascii = AsciiRun(document, at, end - at);
+    at += ascii;
+    units += ascii;
+    if (at == end) break;
     Character c = CharacterAt(document, at, encoding);
     at += c.bytes;
     units += c.units;
@@ -156,6 +178,10 @@ std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position
   std::size_t at = index.starts[position.line];
   std::size_t units = 0;
   while (at < end && units < position.character) {
+    std::size_t ascii = AsciiRun(document, at, std::min(end - at, position.character - units));
+    at += ascii;
+    units += ascii;
+    if (at == end || units == position.character) break;
     Character c = CharacterAt(document, at, encoding);
     at += c.bytes;
     units += c.units;
