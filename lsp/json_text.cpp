@@ -1,8 +1,10 @@
 #include "lsp/json_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -161,70 +163,192 @@ bool DecodeJsonString(std::string_view quoted, std::string& decoded) {
 
 namespace {
 
-// The text with every string value replaced by the number of its decoded
-// characters in `values`, written as a string ("0", "1", ...); keys (a
-// string with a ':' after it) stay. False when a string would not decode
-// or does not end: the library then judges the text as it came.
-bool TakeOutStrings(std::string_view text, std::string& skeleton, std::vector<std::string>& values) {
-  std::size_t copied = 0;
-  for (std::size_t open = text.find('"'); open != std::string_view::npos; open = text.find('"', copied)) {
-    // Outside a string there is no backslash in a JSON text; inside, a
-    // quote after an odd number of backslashes is one of its characters.
-    std::size_t close = open;
-    for (;;) {
-      close = text.find('"', close + 1);
-      if (close == std::string_view::npos) return false;
-      std::size_t backslashes = 0;
-      while (close - backslashes > open + 1 && text[close - backslashes - 1] == '\\') ++backslashes;
-      if (backslashes % 2 == 0) break;
-    }
-    std::size_t next = text.find_first_not_of(" \t\r\n", close + 1);
-    if (next != std::string_view::npos && text[next] == ':') {
-      skeleton.append(text.substr(copied, close + 1 - copied));
-    } else {
-      values.emplace_back();
-      if (!DecodeJsonString(text.substr(open + 1, close - open - 1), values.back())) return false;
-      skeleton.append(text.substr(copied, open - copied));
-      skeleton.append("\"").append(std::to_string(values.size() - 1)).append("\"");
-    }
-    copied = close + 1;
+using Json = nlohmann::json;
+
+// A JSON text read as the library reads it (RFC 8259, nothing more: no
+// comments, no trailing commas, a UTF-8 byte-order mark skipped at the
+// start), into the library's own values.
+struct Reader {
+  std::string_view text;
+  std::size_t at = 0;
+  int depth = 0;
+  bool tooDeep = false;  // the library then reads the text
+};
+
+// Nesting deeper than this is left to the library, which has no limit:
+// each level here is a frame on the stack.
+constexpr int kDeepest = 200;
+
+bool ReadValue(Reader& reader, Json& value);
+
+void SkipSpaces(Reader& reader) {
+  while (reader.at < reader.text.size()) {
+    char c = reader.text[reader.at];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+    ++reader.at;
   }
-  skeleton.append(text.substr(copied));
+}
+
+bool Next(Reader& reader, char expected) {
+  SkipSpaces(reader);
+  if (reader.at >= reader.text.size() || reader.text[reader.at] != expected) return false;
+  ++reader.at;
   return true;
 }
 
-// Puts each decoded string in the place of its number; false when a
-// string value is no number of one (which a JSON text cannot make).
-bool PutBackStrings(nlohmann::json& message, std::vector<std::string>& values) {
-  std::vector<nlohmann::json*> pending{&message};  // no recursion: a text may nest deep
-  while (!pending.empty()) {
-    nlohmann::json* value = pending.back();
-    pending.pop_back();
-    if (value->is_string()) {
-      std::string& number = value->get_ref<std::string&>();
-      std::size_t index = 0;
-      for (char digit : number) index = index * 10 + static_cast<std::size_t>(digit - '0');
-      if (number.empty() || index >= values.size() || number != std::to_string(index)) return false;
-      number = std::move(values[index]);
-    } else if (value->is_structured()) {
-      for (nlohmann::json& member : *value) pending.push_back(&member);
+// A string, from its opening quote: its characters end at the first
+// quote after an even number of backslashes (each backslash of a string
+// starts an escape), and are decoded in runs between the escapes.
+bool ReadString(Reader& reader, std::string& decoded) {
+  if (!Next(reader, '"')) return false;
+  std::size_t open = reader.at;
+  std::size_t close = open;
+  for (;;) {
+    close = reader.text.find('"', close);
+    if (close == std::string_view::npos) return false;
+    std::size_t backslashes = 0;
+    while (close - backslashes > open && reader.text[close - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) break;
+    ++close;
+  }
+  reader.at = close + 1;
+  return DecodeJsonString(reader.text.substr(open, close - open), decoded);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t Digits(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return end - at;
+}
+
+// A number as the library keeps it: an integer without fraction or
+// exponent that fits 64 bits (unsigned unless negative), else a double,
+// which must be finite.
+bool ReadNumber(Reader& reader, Json& value) {
+  std::string_view text = reader.text;
+  std::size_t begin = reader.at;
+  std::size_t at = begin + (text[begin] == '-' ? 1 : 0);
+  std::size_t whole = Digits(text, at);
+  if (whole == 0 || (whole > 1 && text[at] == '0')) return false;
+  at += whole;
+  bool integer = true;
+  if (at < text.size() && text[at] == '.') {
+    std::size_t fraction = Digits(text, at + 1);
+    if (fraction == 0) return false;
+    at += 1 + fraction;
+    integer = false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t sign = at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-') ? 1 : 0;
+    std::size_t exponent = Digits(text, at + 1 + sign);
+    if (exponent == 0) return false;
+    at += 1 + sign + exponent;
+    integer = false;
+  }
+  reader.at = at;
+  const char* first = text.data() + begin;
+  const char* last = text.data() + at;
+  if (integer && text[begin] == '-') {
+    std::int64_t number = 0;
+    auto [end, error] = std::from_chars(first, last, number);
+    if (error == std::errc() && end == last) {
+      value = number;
+      return true;
+    }
+  } else if (integer) {
+    std::uint64_t number = 0;
+    auto [end, error] = std::from_chars(first, last, number);
+    if (error == std::errc() && end == last) {
+      value = number;
+      return true;
     }
   }
+  double number = std::strtod(std::string(first, last).c_str(), nullptr);
+  if (!std::isfinite(number)) return false;
+  value = number;
   return true;
 }
 
-nlohmann::json ParsedByTheLibrary(std::string_view text) {
+bool ReadLiteral(Reader& reader, std::string_view word, Json literal, Json& value) {
+  if (reader.text.substr(reader.at, word.size()) != word) return false;
+  reader.at += word.size();
+  value = std::move(literal);
+  return true;
+}
+
+bool ReadArray(Reader& reader, Json& value) {
+  value = Json::array();
+  Json::array_t& items = value.get_ref<Json::array_t&>();
+  ++reader.at;
+  if (Next(reader, ']')) return true;
+  do {
+    items.emplace_back();
+    if (!ReadValue(reader, items.back())) return false;
+  } while (Next(reader, ','));
+  return Next(reader, ']');
+}
+
+// A key given twice keeps its last value, as with the library.
+bool ReadObject(Reader& reader, Json& value) {
+  value = Json::object();
+  Json::object_t& members = value.get_ref<Json::object_t&>();
+  ++reader.at;
+  if (Next(reader, '}')) return true;
+  do {
+    std::string key;
+    Json member;
+    if (!ReadString(reader, key) || !Next(reader, ':') || !ReadValue(reader, member)) return false;
+    members[std::move(key)] = std::move(member);
+  } while (Next(reader, ','));
+  return Next(reader, '}');
+}
+
+bool ReadValue(Reader& reader, Json& value) {
+  SkipSpaces(reader);
+  if (reader.at >= reader.text.size()) return false;
+  switch (reader.text[reader.at]) {
+    case '"': {
+      std::string decoded;
+      if (!ReadString(reader, decoded)) return false;
+      value = std::move(decoded);
+      return true;
+    }
+    case '{':
+    case '[': {
+      if (++reader.depth > kDeepest) {
+        reader.tooDeep = true;
+        return false;
+      }
+      bool read = reader.text[reader.at] == '{' ? ReadObject(reader, value) : ReadArray(reader, value);
+      --reader.depth;
+      return read;
+    }
+    case 't': return ReadLiteral(reader, "true", true, value);
+    case 'f': return ReadLiteral(reader, "false", false, value);
+    case 'n': return ReadLiteral(reader, "null", nullptr, value);
+    default: return (reader.text[reader.at] == '-' || IsDigit(reader.text[reader.at])) && ReadNumber(reader, value);
+  }
+}
+
+Json ParsedByTheLibrary(std::string_view text) {
   std::string copy;
-  return nlohmann::json::parse(WithoutLoneSurrogates(text, copy), nullptr, false);
+  return Json::parse(WithoutLoneSurrogates(text, copy), nullptr, false);
 }
 
 }  // namespace
 
 nlohmann::json ParseJsonText(std::string_view text) {
-  std::string skeleton;
-  std::vector<std::string> values;
-  if (!TakeOutStrings(text, skeleton, values)) return ParsedByTheLibrary(text);
-  nlohmann::json message = ParsedByTheLibrary(skeleton);
-  if (!message.is_discarded() && !PutBackStrings(message, values)) return ParsedByTheLibrary(text);
-  return message;
+  Reader reader{text};
+  if (text.starts_with("\xEF")) {
+    if (!text.starts_with("\xEF\xBB\xBF")) return Json(Json::value_t::discarded);
+    reader.at = 3;
+  }
+  Json value;
+  if (ReadValue(reader, value)) {
+    SkipSpaces(reader);
+    if (reader.at == text.size()) return value;
+  }
+  return reader.tooDeep ? ParsedByTheLibrary(text) : Json(Json::value_t::discarded);
 }

@@ -19,9 +19,10 @@ std::string_view WithoutLoneSurrogates(std::string_view text, std::string& copy)
 /// no well-formed UTF-8 sequence, an escape JSON does not know).
 bool DecodeJsonString(std::string_view quoted, std::string& decoded);
 
-/// The message's JSON text parsed, as the library parses the text
-/// WithoutLoneSurrogates leaves, but with every string value (a
-/// document's text among them) decoded by DecodeJsonString in runs
-/// between its escapes, not a character at a time; discarded when the
-/// text is no JSON.
+/// The message's JSON text parsed into the library's values, as the
+/// library parses the text WithoutLoneSurrogates leaves (the same values,
+/// the same texts refused), but read in one pass of its own: every string
+/// (a document's text among them) decoded by DecodeJsonString in runs
+/// between its escapes, not a character at a time, and nothing copied
+/// for an error message. Discarded when the text is no JSON.
 nlohmann::json ParseJsonText(std::string_view text);

@@ -189,7 +189,7 @@ FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& pro
   return ReadBody(reader, length, body, problem);
 }
 
-bool MessageWaiting(const MessageReader& reader) {
+bool MessageWaiting(const MessageReader& reader, std::uint32_t waitMicroseconds) {
   std::string_view pending = Unread(reader);
   std::size_t first = pending.find_first_not_of("\r\n");
   pending.remove_prefix(first == std::string_view::npos ? pending.size() : first);
@@ -201,7 +201,7 @@ bool MessageWaiting(const MessageReader& reader) {
       pending.size() - headerEnd - kHeaderEnd.size() >= length) {
     return true;
   }
-  return !reader.ended && InputWaiting(IoOperation::ReadSource, reader.fd);
+  return !reader.ended && InputWaiting(IoOperation::ReadSource, reader.fd, waitMicroseconds);
 }
 
 bool WriteFrame(std::string_view body) {

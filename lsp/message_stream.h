@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,9 @@ enum class FrameResult { Message, Malformed, End };
 FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& problem);
 
 /// True when the next ReadFrame would not wait for the client: a whole
-/// frame is already read, or more bytes (or the end) are there to read.
-bool MessageWaiting(const MessageReader& reader);
+/// frame is already read, or more bytes (or the end) are there to read or
+/// come within `waitMicroseconds`.
+bool MessageWaiting(const MessageReader& reader, std::uint32_t waitMicroseconds = 0);
 
 /// Writes one frame to standard output; false when the client is gone.
 bool WriteFrame(std::string_view body);

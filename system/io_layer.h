@@ -103,5 +103,6 @@ void CloseFile(IoOperation operation, int fd);
 /// True when `fd` is a terminal, where a typed line ends at LF.
 bool IsTerminal(int fd);
 /// True when a read of `fd` would not wait: bytes are there, or the end
-/// is. Asks without waiting and never fails; where it cannot tell, false.
-bool InputWaiting(IoOperation operation, int fd);
+/// is, or come within `waitMicroseconds`. Never fails; where it cannot
+/// tell, false.
+bool InputWaiting(IoOperation operation, int fd, std::uint32_t waitMicroseconds = 0);

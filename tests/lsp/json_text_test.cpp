@@ -1,5 +1,5 @@
-// The messages' JSON texts parsed with their strings decoded in bulk,
-// against the library parsing the same texts a character at a time.
+// The messages' JSON texts read by the server's own reader, their strings
+// decoded in bulk, against the library parsing the same texts.
 #include "lsp/json_text.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +88,64 @@ TEST(LspJsonText, ParsesWholeTextsAsTheLibraryDoes) {
       R"({"a":"b",})",
       "",
       R"([[[["deep"]]]])",
+      R"({"a":1,"a":2,"b":{"c":[]},"b":"last"})",
+      R"([0, -0, 1, -1, 18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809])",
+      R"([1.5, -0.25, 1e3, 1E-3, 2.5e+2, 0.0])",
+      R"([1e999])",
+      R"([-1e999])",
+      R"([1e-999])",
+      R"([01])",
+      R"([1.])",
+      R"([.5])",
+      R"([+1])",
+      R"([-])",
+      R"([1e])",
+      R"([1x])",
+      R"([true, false, null])",
+      R"([tru])",
+      R"([nulll])",
+      R"([True])",
+      " \t\r\n[ 1 ,\n 2 ] \r\n",
+      "[1]\v",
+      "[1] /* comment */",
+      "{}",
+      "[]",
+      "{,}",
+      "[,]",
+      "{\"a\"}",
+      "{\"a\":}",
+      "{1:2}",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB[1]",
+      "\xEF[1]",
+      " \xEF\xBB\xBF[1]",
+      "[\"a\"\x00]",
+      "7",
+      "\"\"",
   };
   for (const char* text : texts) ExpectSameAsTheLibrary(text);
+}
+
+// Nesting deeper than the reader's own limit is read all the same.
+TEST(LspJsonText, ParsesDeepNestingAsTheLibraryDoes) {
+  for (std::size_t depth : {199u, 200u, 201u, 5000u}) {
+    SCOPED_TRACE(depth);
+    ExpectSameAsTheLibrary(std::string(depth, '[') + "\"x\"" + std::string(depth, ']'));
+    ExpectSameAsTheLibrary(std::string(depth, '[') + std::string(depth - 1, ']'));
+  }
+}
+
+// Random texts from the pieces of JSON's grammar, most of them no JSON.
+TEST(LspJsonText, ParsesRandomStructuresAsTheLibraryDoes) {
+  const char* const pieces[] = {"{", "}", "[", "]", ",", ":", "\"k\"", "\"\\u00e9\"", "1", "-2", "3.5", "1e5",
+                                "true", "null", " ", "\n", "\"a\":", "0", "-", "e", "."};
+  std::mt19937 random(11);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    int count = static_cast<int>(random() % 10) + 1;
+    for (int j = 0; j < count; ++j) text += pieces[random() % std::size(pieces)];
+    ExpectSameAsTheLibrary(text);
+  }
 }
 
 // Random texts from the pieces that trouble a string's reading: quotes
