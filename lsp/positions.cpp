@@ -127,16 +127,26 @@ void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t fr
   // CR and what follows it): those before `from` and after the new bytes
   // and one more are as they were, the others are looked at again.
   std::vector<std::size_t>& starts = index.starts;
-  auto first = std::lower_bound(starts.begin() + 1, starts.end(), std::max<std::size_t>(from, 1));
-  auto kept = std::lower_bound(first, starts.end(), from + removed + 2);
-  std::vector<std::size_t> found;
+  std::size_t first = static_cast<std::size_t>(
+      std::lower_bound(starts.begin() + 1, starts.end(), std::max<std::size_t>(from, 1)) - starts.begin());
+  std::size_t kept = static_cast<std::size_t>(
+      std::lower_bound(starts.begin() + first, starts.end(), from + removed + 2) - starts.begin());
+  std::size_t begin = std::max<std::size_t>(from, 1);
   std::size_t last = std::min(from + inserted + 1, document.size());
-  for (std::size_t at = std::max<std::size_t>(from, 1); at <= last; ++at) {
-    if (StartsLine(document, at, index.separator)) found.push_back(at);
+  std::size_t found = 0;
+  for (std::size_t at = begin; at <= last; ++at) found += StartsLine(document, at, index.separator);
+  // Room for the starts found in place of those looked at again; the
+  // starts after them move by the change in length.
+  if (found > kept - first) {
+    starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(kept), found - (kept - first), 0);
+  } else {
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(first + found), starts.begin() + static_cast<std::ptrdiff_t>(kept));
   }
-  for (auto moved = kept; moved != starts.end(); ++moved) *moved = *moved - removed + inserted;
-  auto at = starts.erase(first, kept);
-  starts.insert(at, found.begin(), found.end());
+  for (std::size_t i = first + found; i < starts.size(); ++i) starts[i] = starts[i] - removed + inserted;
+  std::size_t next = first;
+  for (std::size_t at = begin; at <= last; ++at) {
+    if (StartsLine(document, at, index.separator)) starts[next++] = at;
+  }
   index.size = document.size();
 }
 

@@ -153,6 +153,14 @@ bool ApplyChange(OpenDocument& document, Json& change) {
   std::size_t from = OffsetOf(document.text, document.lines, start, document.encoding);
   std::size_t to = OffsetOf(document.text, document.lines, end, document.encoding);
   if (to < from) std::swap(from, to);
+  // The room is made first: should memory run out, the text and its
+  // index stay as they were, and in step.
+  std::size_t lineEnds = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return c == '\r' || c == '\n';
+  }));
+  std::vector<std::size_t>& starts = document.lines.starts;
+  if (starts.capacity() < starts.size() + lineEnds + 2) starts.reserve(std::max(2 * starts.capacity(), starts.size() + lineEnds + 2));
+  document.text.reserve(document.text.size() - (to - from) + text.size());
   document.text.replace(from, to - from, text);
   UpdateLineIndex(document.lines, document.text, from, to - from, text.size());
   return true;
@@ -464,13 +472,22 @@ void HandleMessage(ServerState& state, std::string_view body) {
 void HandleFrame(ServerState& state, std::string& body) { Handle(state, body, &body); }
 
 void Settle(ServerState& state) {
-  for (const std::string& uri : state.changed) {
+  std::vector<std::string> changed;
+  changed.swap(state.changed);
+  for (const std::string& uri : changed) {
     auto found = state.documents.find(uri);
     if (found == state.documents.end()) continue;  // closed meanwhile
-    Compile(state, found->second);
-    PublishDiagnostics(state, found->second);
+    // As a message's, a compilation's failure costs the document its
+    // diagnostics, not the server its life.
+    try {
+      Compile(state, found->second);
+      PublishDiagnostics(state, found->second);
+    } catch (const Json::exception& failure) {
+      RespondError(state, nullptr, kInternalError, failure.what());
+    } catch (const std::bad_alloc&) {
+      RespondError(state, nullptr, kInternalError, "not enough memory for the document");
+    }
   }
-  state.changed.clear();
 }
 
 void QueueFrameError(ServerState& state, std::string_view problem) {
