@@ -1,5 +1,5 @@
-// The JSON texts of the messages, parsed with the library, their strings
-// read in bulk.
+// The JSON texts of the messages, read into the JSON library's values,
+// their strings decoded in bulk.
 #pragma once
 
 #include <string>
