@@ -3,10 +3,14 @@
 #include <algorithm>
 
 bool Reanalyze(OpenDocument& document) {
+  document.lines = IndexLines(document.text, document.format.textLineEnd);
+  return Recompile(document);
+}
+
+bool Recompile(OpenDocument& document) {
   // The older analysis goes first: the two together would double what a
   // large document costs.
   document.analysis = DocumentAnalysis{};
-  document.lines = LineIndex{};
   document.image = FileImage{};
   bool compiled = document.text.size() <= kLargestDocument;
   if (compiled) document.image = MakeFileImage(document.text, document.format);
@@ -19,7 +23,6 @@ bool Reanalyze(OpenDocument& document) {
     document.image = FileImage{};
     document.image.textSize = document.text.size();
   }
-  document.lines = IndexLines(document.text, document.format.textLineEnd);
   return compiled;
 }
 

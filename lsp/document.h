@@ -33,6 +33,9 @@ struct OpenDocument {
 /// larger than kLargestDocument (4 GiB - 1): the analysis keeps offsets
 /// in 32 bits.
 bool Reanalyze(OpenDocument& document);
+/// The same for a document whose line index is already that of its text
+/// (kept up to date edit by edit): the file's bytes and the compilation.
+bool Recompile(OpenDocument& document);
 
 /// The bytes the file holds, which the compiler reads.
 std::string_view FileBytes(const OpenDocument& document);

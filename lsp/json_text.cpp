@@ -1,5 +1,11 @@
 #include "lsp/json_text.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 constexpr std::string_view kReplacement = "\\uFFFD";
@@ -45,4 +51,304 @@ std::string_view WithoutLoneSurrogates(std::string_view text, std::string& copy)
     at += kEscapeSize;
   }
   return copied ? std::string_view(copy) : text;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 (a control
+// character, an overlong form, a surrogate, a sequence cut off).
+std::size_t CharacterLength(std::string_view bytes, std::size_t at) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x20) return 0;
+  if (lead < 0x80) return 1;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4                                   ? 4
+                                                                                        : 0;
+  if (length == 0 || at + length > bytes.size()) return 0;
+  unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// Whether a run without escapes holds characters only: eight bytes at a
+// time while they are printable ASCII (no byte at or above 0x80, none
+// below 0x20, which subtracting 0x20 from each turns negative), the rest
+// a character at a time.
+bool WellFormed(std::string_view run) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+  std::size_t at = 0;
+  while (at < run.size()) {
+    std::uint64_t word;
+    if (run.size() - at >= sizeof word) {
+      std::memcpy(&word, run.data() + at, sizeof word);
+      if (((word | (word - kSpaces)) & kHighBits) == 0) {
+        at += sizeof word;
+        continue;
+      }
+    }
+    std::size_t length = CharacterLength(run, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes the escape at `at` (a backslash) onto `out`, moving `at` past
+// it; false for one JSON does not know. A surrogate escape stands with
+// the one after it for the character the pair makes; alone, for U+FFFD.
+bool DecodeEscape(std::string_view quoted, std::size_t& at, std::string& out) {
+  if (at + 1 >= quoted.size()) return false;
+  static constexpr std::string_view kShort = "\"\\/bfnrt";
+  static constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
+  std::size_t shortForm = kShort.find(quoted[at + 1]);
+  if (shortForm != std::string_view::npos) {
+    out += kMeant[shortForm];
+    at += 2;
+    return true;
+  }
+  long unit = EscapedUnit(quoted, at);
+  if (unit < 0) return false;
+  at += kEscapeSize;
+  if (IsHigh(unit) && IsLow(EscapedUnit(quoted, at))) {
+    long low = EscapedUnit(quoted, at);
+    at += kEscapeSize;
+    AppendUtf8(out, 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00));
+  } else {
+    AppendUtf8(out, IsHigh(unit) || IsLow(unit) ? 0xFFFD : static_cast<std::uint32_t>(unit));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeJsonString(std::string_view quoted, std::string& decoded) {
+  decoded.clear();
+  decoded.reserve(quoted.size());
+  std::size_t at = 0;
+  while (at < quoted.size()) {
+    std::size_t escape = quoted.find('\\', at);
+    std::string_view run = quoted.substr(at, escape == std::string_view::npos ? std::string_view::npos : escape - at);
+    if (!WellFormed(run)) return false;
+    decoded.append(run);
+    if (escape == std::string_view::npos) break;
+    at = escape;
+    if (!DecodeEscape(quoted, at, decoded)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A JSON text read as the library reads it (RFC 8259, nothing more: no
+// comments, no trailing commas, a UTF-8 byte-order mark skipped at the
+// start), into the library's own values.
+struct Reader {
+  std::string_view text;
+  std::size_t at = 0;
+  int depth = 0;
+  bool tooDeep = false;  // the library then reads the text
+};
+
+// Nesting deeper than this is left to the library, which has no limit:
+// each level here is a frame on the stack.
+constexpr int kDeepest = 200;
+
+bool ReadValue(Reader& reader, Json& value);
+
+void SkipSpaces(Reader& reader) {
+  while (reader.at < reader.text.size()) {
+    char c = reader.text[reader.at];
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+    ++reader.at;
+  }
+}
+
+bool Next(Reader& reader, char expected) {
+  SkipSpaces(reader);
+  if (reader.at >= reader.text.size() || reader.text[reader.at] != expected) return false;
+  ++reader.at;
+  return true;
+}
+
+// A string, from its opening quote: its characters end at the first
+// quote after an even number of backslashes (each backslash of a string
+// starts an escape), and are decoded in runs between the escapes.
+bool ReadString(Reader& reader, std::string& decoded) {
+  if (!Next(reader, '"')) return false;
+  std::size_t open = reader.at;
+  std::size_t close = open;
+  for (;;) {
+    close = reader.text.find('"', close);
+    if (close == std::string_view::npos) return false;
+    std::size_t backslashes = 0;
+    while (close - backslashes > open && reader.text[close - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) break;
+    ++close;
+  }
+  reader.at = close + 1;
+  return DecodeJsonString(reader.text.substr(open, close - open), decoded);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t Digits(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return end - at;
+}
+
+// A number as the library keeps it: an integer without fraction or
+// exponent that fits 64 bits (unsigned unless negative), else a double,
+// which must be finite.
+bool ReadNumber(Reader& reader, Json& value) {
+  std::string_view text = reader.text;
+  std::size_t begin = reader.at;
+  std::size_t at = begin + (text[begin] == '-' ? 1 : 0);
+  std::size_t whole = Digits(text, at);
+  if (whole == 0 || (whole > 1 && text[at] == '0')) return false;
+  at += whole;
+  bool integer = true;
+  if (at < text.size() && text[at] == '.') {
+    std::size_t fraction = Digits(text, at + 1);
+    if (fraction == 0) return false;
+    at += 1 + fraction;
+    integer = false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t sign = at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-') ? 1 : 0;
+    std::size_t exponent = Digits(text, at + 1 + sign);
+    if (exponent == 0) return false;
+    at += 1 + sign + exponent;
+    integer = false;
+  }
+  reader.at = at;
+  const char* first = text.data() + begin;
+  const char* last = text.data() + at;
+  if (integer && text[begin] == '-') {
+    std::int64_t number = 0;
+    auto [end, error] = std::from_chars(first, last, number);
+    if (error == std::errc() && end == last) {
+      value = number;
+      return true;
+    }
+  } else if (integer) {
+    std::uint64_t number = 0;
+    auto [end, error] = std::from_chars(first, last, number);
+    if (error == std::errc() && end == last) {
+      value = number;
+      return true;
+    }
+  }
+  double number = std::strtod(std::string(first, last).c_str(), nullptr);
+  if (!std::isfinite(number)) return false;
+  value = number;
+  return true;
+}
+
+bool ReadLiteral(Reader& reader, std::string_view word, Json literal, Json& value) {
+  if (reader.text.substr(reader.at, word.size()) != word) return false;
+  reader.at += word.size();
+  value = std::move(literal);
+  return true;
+}
+
+bool ReadArray(Reader& reader, Json& value) {
+  value = Json::array();
+  Json::array_t& items = value.get_ref<Json::array_t&>();
+  ++reader.at;
+  if (Next(reader, ']')) return true;
+  do {
+    items.emplace_back();
+    if (!ReadValue(reader, items.back())) return false;
+  } while (Next(reader, ','));
+  return Next(reader, ']');
+}
+
+// A key given twice keeps its last value, as with the library.
+bool ReadObject(Reader& reader, Json& value) {
+  value = Json::object();
+  Json::object_t& members = value.get_ref<Json::object_t&>();
+  ++reader.at;
+  if (Next(reader, '}')) return true;
+  do {
+    std::string key;
+    Json member;
+    if (!ReadString(reader, key) || !Next(reader, ':') || !ReadValue(reader, member)) return false;
+    members[std::move(key)] = std::move(member);
+  } while (Next(reader, ','));
+  return Next(reader, '}');
+}
+
+bool ReadValue(Reader& reader, Json& value) {
+  SkipSpaces(reader);
+  if (reader.at >= reader.text.size()) return false;
+  switch (reader.text[reader.at]) {
+    case '"': {
+      std::string decoded;
+      if (!ReadString(reader, decoded)) return false;
+      value = std::move(decoded);
+      return true;
+    }
+    case '{':
+    case '[': {
+      if (++reader.depth > kDeepest) {
+        reader.tooDeep = true;
+        return false;
+      }
+      bool read = reader.text[reader.at] == '{' ? ReadObject(reader, value) : ReadArray(reader, value);
+      --reader.depth;
+      return read;
+    }
+    case 't': return ReadLiteral(reader, "true", true, value);
+    case 'f': return ReadLiteral(reader, "false", false, value);
+    case 'n': return ReadLiteral(reader, "null", nullptr, value);
+    default: return (reader.text[reader.at] == '-' || IsDigit(reader.text[reader.at])) && ReadNumber(reader, value);
+  }
+}
+
+Json ParsedByTheLibrary(std::string_view text) {
+  std::string copy;
+  return Json::parse(WithoutLoneSurrogates(text, copy), nullptr, false);
+}
+
+}  // namespace
+
+nlohmann::json ParseJsonText(std::string_view text) {
+  Reader reader{text};
+  if (text.starts_with("\xEF")) {
+    if (!text.starts_with("\xEF\xBB\xBF")) return Json(Json::value_t::discarded);
+    reader.at = 3;
+  }
+  Json value;
+  if (ReadValue(reader, value)) {
+    SkipSpaces(reader);
+    if (reader.at == text.size()) return value;
+  }
+  return reader.tooDeep ? ParsedByTheLibrary(text) : Json(Json::value_t::discarded);
 }

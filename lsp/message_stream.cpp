@@ -11,9 +11,17 @@ constexpr std::string_view kHeaderEnd = "\r\n\r\n";
 constexpr std::string_view kLengthField = "Content-Length:";
 constexpr std::size_t kReadSize = 64 * 1024;
 
+// The bytes read and not yet taken. Taking moves past them: the bytes
+// taken are dropped only before the next read, so that frames taken one
+// after another from one read do not each move the rest.
+std::string_view Unread(const MessageReader& reader) { return std::string_view(reader.pending).substr(reader.taken); }
+void Take(MessageReader& reader, std::size_t count) { reader.taken += count; }
+
 // Appends what one read gives; false at the end or after a failure.
 bool ReadMore(MessageReader& reader) {
   if (reader.ended) return false;
+  reader.pending.erase(0, reader.taken);
+  reader.taken = 0;
   char chunk[kReadSize];
   std::size_t got = 0;
   if (!TryReadSome(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk, got) || got == 0) {
@@ -84,15 +92,15 @@ FrameResult Lost(MessageReader& reader) {
 bool Resynchronize(MessageReader& reader) {
   std::size_t from = 1;
   for (;;) {
-    std::string& pending = reader.pending;
+    std::string_view pending = Unread(reader);
     std::size_t at = std::min(from, pending.size());
     while (at < pending.size() && LengthFieldAt(pending, at) == Match::No) ++at;
     if (at < pending.size() && LengthFieldAt(pending, at) == Match::Yes) {
-      pending.erase(0, at);
+      Take(reader, at);
       reader.lost = false;
       return true;
     }
-    pending.erase(0, at);  // keeps a field that may be starting
+    Take(reader, at);  // keeps a field that may be starting
     from = 0;
     if (!ReadMore(reader)) return false;
   }
@@ -117,15 +125,15 @@ std::size_t LengthLineIn(std::string_view bytes, std::size_t from, std::size_t l
 // say), and the next frame starts at that line.
 FrameResult ReadBody(MessageReader& reader, std::size_t length, std::string& body, std::string& problem) {
   const bool kept = length <= kLongestBody;
-  std::string& pending = reader.pending;
-  std::size_t dropped = 0;  // bytes of the body no longer in `pending`
+  std::size_t dropped = 0;  // bytes of the body taken and dropped
   std::size_t checked = 0;  // no line of the body before this starts the field
   for (;;) {
+    std::string_view pending = Unread(reader);
     std::size_t inBody = std::min(pending.size(), length - dropped);
     bool whole = inBody == length - dropped;
     std::size_t cut = LengthLineIn(pending, checked, inBody, dropped == 0);
     if (cut != std::string_view::npos && (whole || LengthFieldAt(pending, cut) == Match::Yes)) {
-      pending.erase(0, cut);
+      Take(reader, cut);
       problem = "a message cut off by the next header";
       return FrameResult::Malformed;
     }
@@ -133,25 +141,27 @@ FrameResult ReadBody(MessageReader& reader, std::size_t length, std::string& bod
     checked = cut == std::string_view::npos ? inBody : cut;
     if (!kept && checked > kReadSize) {
       // One byte stays: it tells whether the next one starts a line.
-      pending.erase(0, checked - 1);
+      Take(reader, checked - 1);
       dropped += checked - 1;
       checked = 1;
     }
     if (!ReadMore(reader)) return FrameResult::End;
   }
   if (!kept) {
-    pending.erase(0, length - dropped);
+    Take(reader, length - dropped);
     problem = "a message longer than 256 MiB";
     return FrameResult::Malformed;
   }
-  if (pending.size() == length) {
+  if (Unread(reader).size() == length) {
     // The frame is all that was read, as when a client waits for answers:
     // it becomes the body without a copy.
-    body.swap(pending);
-    pending.clear();
+    reader.pending.erase(0, reader.taken);
+    reader.taken = 0;
+    body.swap(reader.pending);
+    reader.pending.clear();
   } else {
-    body.assign(pending, 0, length);
-    pending.erase(0, length);
+    body.assign(Unread(reader).substr(0, length));
+    Take(reader, length);
   }
   return FrameResult::Message;
 }
@@ -163,10 +173,10 @@ FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& pro
   std::size_t headerEnd;
   for (;;) {
     // Line ends between frames are passed over.
-    std::size_t first = reader.pending.find_first_not_of("\r\n");
-    reader.pending.erase(0, first == std::string::npos ? reader.pending.size() : first);
-    headerEnd = std::string_view(reader.pending).substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
-    if (headerEnd != std::string_view::npos || reader.pending.size() > kLongestHeader) break;
+    std::size_t first = Unread(reader).find_first_not_of("\r\n");
+    Take(reader, first == std::string_view::npos ? Unread(reader).size() : first);
+    headerEnd = Unread(reader).substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
+    if (headerEnd != std::string_view::npos || Unread(reader).size() > kLongestHeader) break;
     if (!ReadMore(reader)) return FrameResult::End;
   }
   if (headerEnd == std::string_view::npos || headerEnd > kLongestHeader) {
@@ -174,9 +184,24 @@ FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& pro
     return Lost(reader);
   }
   std::size_t length = 0;
-  if (!ContentLength(std::string_view(reader.pending).substr(0, headerEnd), length, problem)) return Lost(reader);
-  reader.pending.erase(0, headerEnd + kHeaderEnd.size());
+  if (!ContentLength(Unread(reader).substr(0, headerEnd), length, problem)) return Lost(reader);
+  Take(reader, headerEnd + kHeaderEnd.size());
   return ReadBody(reader, length, body, problem);
+}
+
+bool MessageWaiting(const MessageReader& reader, std::uint32_t waitMicroseconds) {
+  std::string_view pending = Unread(reader);
+  std::size_t first = pending.find_first_not_of("\r\n");
+  pending.remove_prefix(first == std::string_view::npos ? pending.size() : first);
+  std::size_t headerEnd = pending.substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
+  std::size_t length = 0;
+  std::string problem;
+  if (!reader.lost && headerEnd != std::string_view::npos &&
+      ContentLength(pending.substr(0, headerEnd), length, problem) &&
+      pending.size() - headerEnd - kHeaderEnd.size() >= length) {
+    return true;
+  }
+  return !reader.ended && InputWaiting(IoOperation::ReadSource, reader.fd, waitMicroseconds);
 }
 
 bool WriteFrame(std::string_view body) {

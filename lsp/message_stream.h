@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ inline constexpr std::size_t kLongestBody = 256 * 1024 * 1024;
 
 struct MessageReader {
   int fd = 0;
-  std::string pending;  // read and not yet taken
+  std::string pending;  // read; its first `taken` bytes are taken
+  std::size_t taken = 0;
   bool ended = false;   // the input ended, or a read failed
   bool lost = false;    // after a bad header: seek the next Content-Length
 };
@@ -34,6 +36,11 @@ enum class FrameResult { Message, Malformed, End };
 /// says what was wrong, and the reader has moved past it. End: the input
 /// is over (a frame cut off by the end is dropped).
 FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& problem);
+
+/// True when the next ReadFrame would not wait for the client: a whole
+/// frame is already read, or more bytes (or the end) are there to read or
+/// come within `waitMicroseconds`.
+bool MessageWaiting(const MessageReader& reader, std::uint32_t waitMicroseconds = 0);
 
 /// Writes one frame to standard output; false when the client is gone.
 bool WriteFrame(std::string_view body);

@@ -1,6 +1,8 @@
 #include "lsp/positions.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -35,6 +37,22 @@ struct Character {
   std::size_t bytes;
   std::size_t units;
 };
+
+// How many bytes from `at` (up to `limit` of them) are ASCII, each one
+// character of one unit: counted eight at a time, then the rest, so that
+// walking a long line of ASCII costs little.
+std::size_t AsciiRun(std::string_view bytes, std::size_t at, std::size_t limit) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t run = 0;
+  std::uint64_t word;
+  while (run + sizeof word <= limit) {
+    std::memcpy(&word, bytes.data() + at + run, sizeof word);
+    if ((word & kHighBits) != 0) break;
+    run += sizeof word;
+  }
+  while (run < limit && static_cast<unsigned char>(bytes[at + run]) < 0x80) ++run;
+  return run;
+}
 
 Character CharacterAt(std::string_view bytes, std::size_t at, PositionEncoding encoding) {
   std::size_t length = SequenceLength(bytes, at);
@@ -87,6 +105,51 @@ LineIndex IndexLines(std::string_view document, LineSeparator separator) {
   return index;
 }
 
+namespace {
+
+// Whether a line starts at `at` (0 < at <= the document's size): right
+// after an LF, or a CR with no LF after it; or right after the told line
+// end.
+bool StartsLine(std::string_view document, std::size_t at, LineSeparator separator) {
+  if (separator != LineSeparator::Any) {
+    std::string_view end = SeparatorBytes(separator);
+    return at >= end.size() && document.substr(at - end.size(), end.size()) == end;
+  }
+  char before = document[at - 1];
+  return before == kLf || (before == kCr && (at == document.size() || document[at] != kLf));
+}
+
+}  // namespace
+
+void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t from, std::size_t removed,
+                     std::size_t inserted) {
+  // A start at s depends on the bytes at s - 2 to s (a CR LF told, or a
+  // CR and what follows it): those before `from` and after the new bytes
+  // and one more are as they were, the others are looked at again.
+  std::vector<std::size_t>& starts = index.starts;
+  std::size_t first = static_cast<std::size_t>(
+      std::lower_bound(starts.begin() + 1, starts.end(), std::max<std::size_t>(from, 1)) - starts.begin());
+  std::size_t kept = static_cast<std::size_t>(
+      std::lower_bound(starts.begin() + first, starts.end(), from + removed + 2) - starts.begin());
+  std::size_t begin = std::max<std::size_t>(from, 1);
+  std::size_t last = std::min(from + inserted + 1, document.size());
+  std::size_t found = 0;
+  for (std::size_t at = begin; at <= last; ++at) found += StartsLine(document, at, index.separator);
+  // Room for the starts found in place of those looked at again; the
+  // starts after them move by the change in length.
+  if (found > kept - first) {
+    starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(kept), found - (kept - first), 0);
+  } else {
+    starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(first + found), starts.begin() + static_cast<std::ptrdiff_t>(kept));
+  }
+  for (std::size_t i = first + found; i < starts.size(); ++i) starts[i] = starts[i] - removed + inserted;
+  std::size_t next = first;
+  for (std::size_t at = begin; at <= last; ++at) {
+    if (StartsLine(document, at, index.separator)) starts[next++] = at;
+  }
+  index.size = document.size();
+}
+
 std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line) {
   if (line + 1 >= index.starts.size()) return index.size;
   if (index.separator != LineSeparator::Any) return index.starts[line + 1] - SeparatorBytes(index.separator).size();
@@ -107,6 +170,10 @@ Position PositionOf(std::string_view document, const LineIndex& index, std::size
   std::size_t end = std::min(offset, LineContentEnd(document, index, line));
   std::size_t units = 0;
   for (std::size_t at = index.starts[line]; at < end;) {
+    std::size_t ascii = AsciiRun(document, at, end - at);
+    at += ascii;
+    units += ascii;
+    if (at == end) break;
     Character c = CharacterAt(document, at, encoding);
     at += c.bytes;
     units += c.units;
@@ -121,6 +188,10 @@ std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position
   std::size_t at = index.starts[position.line];
   std::size_t units = 0;
   while (at < end && units < position.character) {
+    std::size_t ascii = AsciiRun(document, at, std::min(end - at, position.character - units));
+    at += ascii;
+    units += ascii;
+    if (at == end || units == position.character) break;
     Character c = CharacterAt(document, at, encoding);
     at += c.bytes;
     units += c.units;

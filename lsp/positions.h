@@ -33,6 +33,16 @@ struct LineIndex {
 
 LineIndex IndexLines(std::string_view document, LineSeparator separator = LineSeparator::Any);
 
+/// Brings the index of a document up to date after `removed` bytes at
+/// `from` were replaced by `inserted` bytes (`document` is the text after
+/// the edit). Whether a line starts at an offset depends on the bytes
+/// right before and at it alone, so only the starts around the new bytes
+/// are found again; the later ones move by the change in length. It
+/// allocates nothing while `index.starts` has room for as many more starts
+/// as the new bytes hold CRs and LFs, and two.
+void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t from, std::size_t removed,
+                     std::size_t inserted);
+
 /// The offset where the editor line's characters end (its line end, if
 /// any, comes after it). A line past the last is the document's end.
 std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line);

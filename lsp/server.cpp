@@ -3,6 +3,7 @@
 // diagnostics, and anything malformed gets the error the protocol names.
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -20,7 +21,7 @@ constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 constexpr int kRequestFailed = -32803;
 
-constexpr int kFullSync = 1;
+constexpr int kIncrementalSync = 2;
 
 void Send(ServerState& state, const Json& message) {
   // A document's bytes reach the answers, and they need not be UTF-8.
@@ -106,7 +107,13 @@ void PublishDiagnostics(ServerState& state, const OpenDocument& document, bool c
 // A document too large to compile stays open without diagnostics; the
 // client is told, as of a message that failed for want of memory.
 void Compile(ServerState& state, OpenDocument& document) {
-  if (!Reanalyze(document)) RespondError(state, nullptr, kInternalError, "a document larger than 4 GiB is not compiled");
+  if (!Recompile(document)) RespondError(state, nullptr, kInternalError, "a document larger than 4 GiB is not compiled");
+}
+
+// A document changed: compiled and published when the server settles,
+// once for however many changes came before (see Settle).
+void MarkChanged(ServerState& state, const std::string& uri) {
+  if (std::find(state.changed.begin(), state.changed.end(), uri) == state.changed.end()) state.changed.push_back(uri);
 }
 
 void DidOpen(ServerState& state, Json& params) {
@@ -119,28 +126,43 @@ void DidOpen(ServerState& state, Json& params) {
   document.encoding = state.encoding;
   auto told = state.formats.find(document.uri);
   if (told != state.formats.end()) document.format = told->second;
-  Compile(state, document);
-  OpenDocument& stored = state.documents[document.uri] = std::move(document);
-  PublishDiagnostics(state, stored);
+  document.lines = IndexLines(document.text, document.format.textLineEnd);
+  MarkChanged(state, document.uri);
+  state.documents[document.uri] = std::move(document);
 }
 
-// A change with a range replaces those characters; one without replaces
-// the whole text (the server asks for whole texts, but takes both).
+// A change with a range replaces the characters between its positions,
+// each found as every position is (OffsetOf): a character past its line's
+// end is the line's end, a line past the last the document's end, a
+// position inside a character (between the two units of a surrogate
+// pair) the end of that character; so no edit splits a character or the
+// CR LF that ends a line. A range whose start comes after its end covers
+// the same characters. A change without a range replaces the whole text.
 bool ApplyChange(OpenDocument& document, Json& change) {
   std::string text;
   if (!TakeStringMember(change, "text", text)) return false;
-  if (Member(change, "range") == nullptr) {
+  const Json* range = Member(change, "range");
+  if (range == nullptr) {
     document.text = std::move(text);
-  } else {
-    Position start;
-    Position end;
-    const Json& range = *Member(change, "range");
-    if (!PositionMember(range, "start", start) || !PositionMember(range, "end", end)) return false;
-    LineIndex lines = IndexLines(document.text, document.format.textLineEnd);
-    std::size_t from = OffsetOf(document.text, lines, start, document.encoding);
-    std::size_t to = std::max(from, OffsetOf(document.text, lines, end, document.encoding));
-    document.text.replace(from, to - from, text);
+    document.lines = IndexLines(document.text, document.format.textLineEnd);
+    return true;
   }
+  Position start;
+  Position end;
+  if (!PositionMember(*range, "start", start) || !PositionMember(*range, "end", end)) return false;
+  std::size_t from = OffsetOf(document.text, document.lines, start, document.encoding);
+  std::size_t to = OffsetOf(document.text, document.lines, end, document.encoding);
+  if (to < from) std::swap(from, to);
+  // The room is made first: should memory run out, the text and its
+  // index stay as they were, and in step.
+  std::size_t lineEnds = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return c == '\r' || c == '\n';
+  }));
+  std::vector<std::size_t>& starts = document.lines.starts;
+  if (starts.capacity() < starts.size() + lineEnds + 2) starts.reserve(std::max(2 * starts.capacity(), starts.size() + lineEnds + 2));
+  document.text.reserve(document.text.size() - (to - from) + text.size());
+  document.text.replace(from, to - from, text);
+  UpdateLineIndex(document.lines, document.text, from, to - from, text.size());
   return true;
 }
 
@@ -155,8 +177,7 @@ void DidChange(ServerState& state, Json& params) {
     if (!ApplyChange(document, change)) break;
   }
   ReadVersion(*Member(params, "textDocument"), document.version);
-  Compile(state, document);
-  PublishDiagnostics(state, document);
+  MarkChanged(state, uri);
 }
 
 void DidClose(ServerState& state, const Json& params) {
@@ -201,15 +222,15 @@ void BufferFormatNotification(ServerState& state, const Json& params) {
   auto found = state.documents.find(uri);
   if (found == state.documents.end()) return;
   found->second.format = format;
-  Compile(state, found->second);
-  PublishDiagnostics(state, found->second);
+  found->second.lines = IndexLines(found->second.text, format.textLineEnd);
+  MarkChanged(state, uri);
 }
 
 // --- Requests. ---
 
 Json Capabilities(const ServerState& state) {
   return {{"positionEncoding", state.encoding == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
-          {"textDocumentSync", {{"openClose", true}, {"change", kFullSync}}},
+          {"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}}},
           {"hoverProvider", true},
           {"definitionProvider", true},
           {"referencesProvider", true},
@@ -391,6 +412,9 @@ const Handler* HandlerOf(const std::string& method, bool request) {
 }
 
 void Request(ServerState& state, const std::string& method, const Json& id, const Json& params) {
+  // Answered on the newest text, after the diagnostics of the changes
+  // that came before it.
+  Settle(state);
   const Handler* handler = HandlerOf(method, true);
   if (handler == nullptr || !handler->always) {
     if (!state.initialized) return RespondError(state, id, kServerNotInitialized, "initialize first");
@@ -446,11 +470,7 @@ void Handle(ServerState& state, std::string_view body, std::string* frame) {
   // should one get through, it costs the one message an error, not the
   // server its life.
   try {
-    Json message;
-    {
-      std::string copy;
-      message = Json::parse(WithoutLoneSurrogates(body, copy), nullptr, false);
-    }
+    Json message = ParseJsonText(body);
     // A large document's text would otherwise be held once more while it
     // is compiled.
     if (frame != nullptr) std::string().swap(*frame);
@@ -468,9 +488,31 @@ void Handle(ServerState& state, std::string_view body, std::string* frame) {
 
 }  // namespace
 
-void HandleMessage(ServerState& state, std::string_view body) { Handle(state, body, nullptr); }
+void HandleMessage(ServerState& state, std::string_view body) {
+  Handle(state, body, nullptr);
+  Settle(state);
+}
 
 void HandleFrame(ServerState& state, std::string& body) { Handle(state, body, &body); }
+
+void Settle(ServerState& state) {
+  std::vector<std::string> changed;
+  changed.swap(state.changed);
+  for (const std::string& uri : changed) {
+    auto found = state.documents.find(uri);
+    if (found == state.documents.end()) continue;  // closed meanwhile
+    // As a message's, a compilation's failure costs the document its
+    // diagnostics, not the server its life.
+    try {
+      Compile(state, found->second);
+      PublishDiagnostics(state, found->second);
+    } catch (const Json::exception& failure) {
+      RespondError(state, nullptr, kInternalError, failure.what());
+    } catch (const std::bad_alloc&) {
+      RespondError(state, nullptr, kInternalError, "not enough memory for the document");
+    }
+  }
+}
 
 void QueueFrameError(ServerState& state, std::string_view problem) {
   RespondError(state, nullptr, kParseError, problem);

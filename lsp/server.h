@@ -22,17 +22,26 @@ struct ServerState {
   std::map<std::string, OpenDocument> documents;
   /// What kbc/bufferFormat told of each uri, open or not yet.
   std::map<std::string, BufferFormat> formats;
+  /// The documents opened or changed since they were last compiled and
+  /// published, in the order they first changed.
+  std::vector<std::string> changed;
   /// The messages made and not yet sent, each the JSON text of one.
   std::vector<std::string> outbox;
 };
 
-/// Handles one message, the body of one frame. Whatever it is, the answer
-/// (a response, an error, diagnostics) goes to the outbox, and nothing
-/// escapes: no exception, no crash.
+/// Handles one message, the body of one frame, and settles. Whatever it
+/// is, the answer (a response, an error, diagnostics) goes to the outbox,
+/// and nothing escapes: no exception, no crash.
 void HandleMessage(ServerState& state, std::string_view body);
 /// The same for the body a frame was read into, which it empties (and
-/// frees) once the message is parsed.
+/// frees) once the message is parsed; a document it opens or changes is
+/// left to Settle, so that a caller with more messages waiting compiles
+/// it once, after the last of them. A request settles before its answer.
 void HandleFrame(ServerState& state, std::string& body);
+
+/// Compiles each document changed since it was last compiled, at its
+/// newest text and version, and publishes its diagnostics.
+void Settle(ServerState& state);
 
 /// Queues the error response for a frame that could not be read at all.
 void QueueFrameError(ServerState& state, std::string_view problem);

@@ -102,3 +102,7 @@ void TryWriteToStandardError(std::string_view bytes);
 void CloseFile(IoOperation operation, int fd);
 /// True when `fd` is a terminal, where a typed line ends at LF.
 bool IsTerminal(int fd);
+/// True when a read of `fd` would not wait: bytes are there, or the end
+/// is, or come within `waitMicroseconds`. Never fails; where it cannot
+/// tell, false.
+bool InputWaiting(IoOperation operation, int fd, std::uint32_t waitMicroseconds = 0);

@@ -35,6 +35,9 @@ int PosixFtruncate(IoOperation, int fd, off_t length) { return ::ftruncate(fd, l
 int PosixFchown(IoOperation, int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int PosixFchmod(IoOperation, int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int PosixPoll(IoOperation, struct pollfd* fds, nfds_t count, int timeout) { return ::poll(fds, count, timeout); }
+int PosixPpoll(IoOperation, struct pollfd* fds, nfds_t count, const struct timespec* timeout) {
+  return ::ppoll(fds, count, timeout, nullptr);
+}
 int PosixStatx(IoOperation, int directory, const char* path, int flags, unsigned mask, struct statx* info) {
   return ::statx(directory, path, flags, mask, info);
 }
@@ -71,6 +74,7 @@ const IoBackend kPosixBackend = {
     .fchown = PosixFchown,
     .fchmod = PosixFchmod,
     .poll = PosixPoll,
+    .ppoll = PosixPpoll,
     .isatty = ::isatty,
     .statx = PosixStatx,
     .flistxattr = PosixFlistxattr,

@@ -36,6 +36,7 @@ struct IoBackend {
   int (*fchown)(IoOperation operation, int fd, uid_t owner, gid_t group);
   int (*fchmod)(IoOperation operation, int fd, mode_t mode);
   int (*poll)(IoOperation operation, struct pollfd* fds, nfds_t count, int timeout);
+  int (*ppoll)(IoOperation operation, struct pollfd* fds, nfds_t count, const struct timespec* timeout);
   int (*isatty)(int fd);
   int (*statx)(IoOperation operation, int directory, const char* path, int flags, unsigned mask,
                struct statx* info);

@@ -190,3 +190,10 @@ void CloseFile(IoOperation operation, int fd) {
 }
 
 bool IsTerminal(int fd) { return ioBackend.isatty(fd) == 1; }
+
+bool InputWaiting(IoOperation operation, int fd, std::uint32_t waitMicroseconds) {
+  pollfd input = {fd, POLLIN, 0};
+  timespec wait = {static_cast<time_t>(waitMicroseconds / 1000000), static_cast<long>(waitMicroseconds % 1000000) * 1000};
+  // Interrupted, it says no: the caller then goes on as if nothing came.
+  return ioBackend.ppoll(operation, &input, 1, &wait) > 0;
+}

@@ -167,3 +167,44 @@ bool IsTerminal(int fd) {
   HANDLE handle = HandleOf(fd);
   return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
 }
+
+namespace {
+
+// A pipe has something to read, or its writer has gone (a read would
+// return the end at once).
+bool PipeHasInput(HANDLE pipe) {
+  DWORD available = 0;
+  if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return available > 0;
+  return GetLastError() == ERROR_BROKEN_PIPE;
+}
+
+}  // namespace
+
+bool InputWaiting(IoOperation, int fd, std::uint32_t waitMicroseconds) {
+  HANDLE handle = HandleOf(fd);
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return true;  // a read of a file never waits
+    case FILE_TYPE_PIPE:
+      break;
+    default:
+      // A console is signalled by every key and mouse event, not only by
+      // a line to read: it cannot tell, so it says no.
+      return false;
+  }
+  if (PipeHasInput(handle)) return true;
+  if (waitMicroseconds == 0) return false;
+  // Sleep counts in the timer's ticks (up to 15.6 ms), far longer than the
+  // short waits asked for here, so the wait gives up the processor in turn
+  // until its end.
+  LARGE_INTEGER frequency, now, end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  end.QuadPart = now.QuadPart + frequency.QuadPart * waitMicroseconds / 1000000;
+  while (now.QuadPart < end.QuadPart) {
+    SwitchToThread();
+    if (PipeHasInput(handle)) return true;
+    QueryPerformanceCounter(&now);
+  }
+  return false;
+}

@@ -2,6 +2,7 @@
 // same error message on the same line, or none, and the same warnings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "lsp/analyze.h"
 #include "lsp/document.h"
+#include "lsp/positions.h"
 #include "lsp/server.h"
 #include "system/text_encoding.h"
 #include "tests/support/run_kbc.h"
@@ -158,9 +160,68 @@ std::string PublishedError(const std::string& source) {
   return "";
 }
 
+// The diagnostics the server publishes for the document opened with
+// `source`, or built from nothing by ranged edits: the source cut at
+// random (never inside a character or next to a line end) and its pieces
+// typed in a random order, some with a line of junk after them that the
+// next change of the same notification deletes.
+Json Published(const std::string& source, std::mt19937* random = nullptr) {
+  ServerState state;
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  Json open = {{"jsonrpc", "2.0"},
+               {"method", "textDocument/didOpen"},
+               {"params", {{"textDocument", {{"uri", "file:///src.kb"}, {"version", 1},
+                                             {"text", random == nullptr ? source : ""}}}}}};
+  HandleMessage(state, open.dump());
+  if (random == nullptr) return Json::parse(state.outbox.back())["params"]["diagnostics"];
+  auto cuttable = [&](std::size_t at) {
+    auto lineEnd = [&](std::size_t i) { return source[i] == '\r' || source[i] == '\n'; };
+    return !lineEnd(at - 1) && !lineEnd(at) && (static_cast<unsigned char>(source[at]) & 0xC0) != 0x80;
+  };
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t at = 1; at < source.size(); ++at) {
+    if ((*random)() % 6 == 0 && cuttable(at)) cuts.push_back(at);
+  }
+  cuts.push_back(source.size());
+  std::vector<std::size_t> order(cuts.size() - 1);
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), *random);
+  std::vector<bool> typed(order.size(), false);
+  std::string text;
+  auto position = [&](std::size_t offset) {
+    Position p = PositionOf(text, IndexLines(text), offset, PositionEncoding::Utf16);
+    return Json{{"line", p.line}, {"character", p.character}};
+  };
+  int version = 1;
+  for (std::size_t piece : order) {
+    std::size_t at = 0;  // where the piece goes: after the pieces before it typed so far
+    for (std::size_t i = 0; i < piece; ++i) at += typed[i] ? cuts[i + 1] - cuts[i] : 0;
+    std::string inserted = source.substr(cuts[piece], cuts[piece + 1] - cuts[piece]);
+    bool junk = (*random)() % 3 == 0;
+    Json changes = Json::array();
+    Json here = position(at);
+    changes.push_back({{"range", {{"start", here}, {"end", here}}}, {"text", junk ? inserted + "#\r\n#" : inserted}});
+    text.insert(at, junk ? inserted + "#\r\n#" : inserted);
+    if (junk) {
+      std::size_t from = at + inserted.size();
+      changes.push_back({{"range", {{"start", position(from)}, {"end", position(from + 4)}}}, {"text", ""}});
+      text.erase(from, 4);
+    }
+    typed[piece] = true;
+    Json change = {{"jsonrpc", "2.0"},
+                   {"method", "textDocument/didChange"},
+                   {"params", {{"textDocument", {{"uri", "file:///src.kb"}, {"version", ++version}}},
+                               {"contentChanges", changes}}}};
+    HandleMessage(state, change.dump());
+  }
+  EXPECT_EQ(state.documents.at("file:///src.kb").text, source);
+  return Json::parse(state.outbox.back())["params"]["diagnostics"];
+}
+
 TEST(LspDifferential, AgreesWithKbcOnRandomSources) {
   TempDir dir;
   SourceMaker maker(20261222);
+  std::mt19937 random(20261225);
   constexpr int kSources = RunsOnThisSystem(3000);
   int failures = 0;
   for (int i = 0; i < kSources && failures < 5; ++i) {
@@ -193,6 +254,8 @@ TEST(LspDifferential, AgreesWithKbcOnRandomSources) {
     bool agrees = analysis.failed == (kbc.status == 1) && analysis.error.text == error &&
                   (!analysis.failed || analysis.error.line.number == errorLine) && serverWarnings == warnings;
     if (agrees && analysis.failed && IsValidUtf8(source) && IsValidUtf8(error)) agrees = PublishedError(source) == error;
+    // Reached by edits, the text gets the very diagnostics it gets opened.
+    if (agrees && IsValidUtf8(source)) agrees = Published(source, &random).dump() == Published(source).dump();
     EXPECT_TRUE(agrees) << "kbc: status " << kbc.status << ", line " << errorLine << ", error \"" << error
                         << "\"\nserver: line " << analysis.error.line.number << ", error \"" << analysis.error.text
                         << "\"";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -66,6 +67,72 @@ TEST(LspPositions, FindTheByteOfAPositionWithinItsLine) {
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(OffsetOf(c.document, IndexLines(c.document), c.position, c.encoding), c.offset);
+  }
+}
+
+struct EditCase {
+  const char* id;
+  std::string before;
+  std::size_t from;
+  std::size_t removed;
+  std::string inserted;
+};
+
+void ExpectSameIndex(const LineIndex& updated, const LineIndex& indexed) {
+  EXPECT_EQ(updated.starts, indexed.starts);
+  EXPECT_EQ(updated.size, indexed.size);
+}
+
+// The index brought up to date after an edit is the index of the edited
+// text, whichever line ends the edit makes, joins or takes apart.
+TEST(LspPositions, UpdateTheLineIndexWhereTheTextChanged) {
+  const EditCase cases[] = {
+      {"insert a line", "ab\r\ncd\r\n", 2, 0, "\r\nxy"},
+      {"delete a line end", "ab\r\ncd\r\nef", 2, 2, ""},
+      {"replace across lines", "ab\r\ncd\r\nef\r\ngh", 1, 9, "Z\nY"},
+      {"an LF after a CR makes CR LF", "ab\rcd", 3, 0, "\n"},
+      {"a CR before an LF makes CR LF", "ab\ncd", 2, 0, "\r"},
+      {"taking the LF of CR LF leaves a lone CR", "ab\r\ncd", 3, 1, ""},
+      {"text between CR and LF", "ab\r\ncd", 3, 0, "x"},
+      {"at the start", "ab\ncd", 0, 0, "\r\n"},
+      {"at the end", "ab\ncd", 5, 0, "\r"},
+      {"the whole text", "ab\ncd\r", 0, 6, "x\ry\n"},
+      {"emptied", "ab\ncd", 0, 5, ""},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (LineSeparator separator : {LineSeparator::Any, LineSeparator::Lf, LineSeparator::CrLf, LineSeparator::Cr}) {
+      LineIndex index = IndexLines(c.before, separator);
+      std::string after = c.before;
+      after.replace(c.from, c.removed, c.inserted);
+      UpdateLineIndex(index, after, c.from, c.removed, c.inserted.size());
+      ExpectSameIndex(index, IndexLines(after, separator));
+    }
+  }
+}
+
+// Random edits of texts made of line-end bytes and letters, one after
+// another on the same index, each checked against indexing anew.
+TEST(LspPositions, KeepTheLineIndexThroughRandomEdits) {
+  std::mt19937 random(2026);
+  auto text = [&](std::size_t length) {
+    static const char kBytes[] = {'\r', '\n', 'a', '\r', '\n'};
+    std::string made;
+    for (std::size_t i = 0; i < length; ++i) made += kBytes[random() % sizeof kBytes];
+    return made;
+  };
+  for (LineSeparator separator : {LineSeparator::Any, LineSeparator::Lf, LineSeparator::CrLf, LineSeparator::Cr}) {
+    std::string document = text(40);
+    LineIndex index = IndexLines(document, separator);
+    for (int edit = 0; edit < 3000; ++edit) {
+      std::size_t from = random() % (document.size() + 1);
+      std::size_t removed = random() % (document.size() - from + 1) % 6;
+      std::string inserted = text(random() % 6);
+      document.replace(from, removed, inserted);
+      UpdateLineIndex(index, document, from, removed, inserted.size());
+      ASSERT_EQ(index.starts, IndexLines(document, separator).starts) << "edit " << edit;
+      ASSERT_EQ(index.size, document.size());
+    }
   }
 }
 

@@ -62,6 +62,7 @@ TEST(LspProgram, ServesWholeSessionsOverPipes) {
       {"no-shutdown", 1},  // exit without shutdown
       {"cut-off", 1},      // the input ends inside a frame
       {"bad-frames", 0},   // a bad length before initialize, a length more than was sent, params null
+      {"burst", 0},        // changes typed faster than compiled: one publish before a request, one after
   };
   const std::string folder = std::string(KBC_LSP_GOLDEN) + "/../program/";
   for (const SessionCase& c : cases) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/positions.h"
 #include "lsp/server.h"
 #include "tests/support/run_kbc.h"
 
@@ -211,6 +212,147 @@ TEST(LspServer, CapsTheDiagnosticsOfADocument) {
   EXPECT_EQ(diagnostics[1000]["message"], "Dalsich hlaseni, ktera se nezobrazuji: 1600");
   EXPECT_EQ(diagnostics[1000]["range"], diagnostics[999]["range"]);
   EXPECT_EQ(diagnostics[1000]["severity"], 2);
+}
+
+struct EditStep {
+  Json range;  // null: the whole text
+  std::string text;
+};
+
+struct IncrementalCase {
+  const char* id;
+  std::string before;
+  std::vector<EditStep> changes;  // in one didChange, applied in turn
+  std::string after;
+  const char* lineEnd = nullptr;  // told by kbc/bufferFormat, if any
+};
+
+Json Range(std::size_t startLine, std::size_t startCharacter, std::size_t endLine, std::size_t endCharacter) {
+  return {{"start", {{"line", startLine}, {"character", startCharacter}}},
+          {"end", {{"line", endLine}, {"character", endCharacter}}}};
+}
+
+// What the server sent after the document was opened with `text` (or
+// changed to it) at version 2.
+std::vector<std::string> OpenedAt(const std::string& text, const char* lineEnd, const std::vector<EditStep>* changes,
+                                  const std::string& before, std::string& held, LineIndex& lines) {
+  ServerState state;
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  if (lineEnd != nullptr) {
+    HandleMessage(state, Dump(Message("kbc/bufferFormat", {{"textDocument", {{"uri", kUri}}}, {"lineEnd", lineEnd}})));
+  }
+  bool editing = changes != nullptr;
+  HandleMessage(state, Dump(Message("textDocument/didOpen",
+                                    {{"textDocument", {{"uri", kUri}, {"version", editing ? 1 : 2},
+                                                       {"text", editing ? before : text}}}})));
+  if (editing) {
+    Json contentChanges = Json::array();
+    for (const EditStep& step : *changes) {
+      Json change = {{"text", step.text}};
+      if (!step.range.is_null()) change["range"] = step.range;
+      contentChanges.push_back(change);
+    }
+    HandleMessage(state, Dump(Message("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 2}}},
+                                                                 {"contentChanges", contentChanges}})));
+  }
+  held = state.documents.at(kUri).text;
+  lines = state.documents.at(kUri).lines;
+  return {state.outbox.back()};
+}
+
+// Each edit lands where its positions say, counted as the client counts
+// (UTF-16 units, the protocol's line ends or the one told): the text, its
+// line index and its diagnostics are those of the edited text opened
+// afresh.
+TEST(LspServer, AppliesIncrementalChanges) {
+  const std::string smiley = "\xF0\x9F\x98\x80";
+  const IncrementalCase cases[] = {
+      {"insert in a line", "<-10,10>\r\nA\r\nB\r\n", {{Range(1, 1, 1, 1), "x"}}, "<-10,10>\r\nAx\r\nB\r\n"},
+      {"delete in a line", "<-10,10>\r\nAbc\r\n", {{Range(1, 1, 1, 3), ""}}, "<-10,10>\r\nA\r\n"},
+      {"replace across lines", "A\r\nB\r\nC\r\nA => C (1)\r\n", {{Range(0, 1, 2, 0), "\r\nD\r\n"}},
+       "A\r\nD\r\nC\r\nA => C (1)\r\n"},
+      {"delete a CR LF", "A\r\nB => A (1)", {{Range(0, 1, 1, 0), ""}}, "AB => A (1)"},
+      {"an LF after a lone CR makes CR LF, then the next edit counts it", "A\rB\r\n",
+       {{Range(1, 0, 1, 0), "\n"}, {Range(1, 0, 1, 0), "C"}}, "A\r\nCB\r\n"},
+      {"a CR before an LF makes CR LF", "A\nB\n", {{Range(0, 1, 0, 1), "\r"}, {Range(1, 1, 1, 1), "x"}},
+       "A\r\nBx\n"},
+      {"after an astral character", smiley + "A\r\n", {{Range(0, 2, 0, 2), "b"}}, smiley + "bA\r\n"},
+      {"inside a surrogate pair: after the character", smiley + "A\r\n", {{Range(0, 1, 0, 1), "c"}},
+       smiley + "cA\r\n"},
+      {"an astral character inserted, then counted", "AB\r\n", {{Range(0, 1, 0, 1), smiley}, {Range(0, 3, 0, 3), "x"}},
+       "A" + smiley + "xB\r\n"},
+      {"at the start", "A\r\n", {{Range(0, 0, 0, 0), "; pozn\r\n"}}, "; pozn\r\nA\r\n"},
+      {"at the end", "A\r\n", {{Range(1, 0, 1, 0), "B"}}, "A\r\nB"},
+      {"a line past the last is the end", "A\r\n", {{Range(7, 3, 9, 0), "B"}}, "A\r\nB"},
+      {"a character past the line's end is its end", "A\r\nB\r\n", {{Range(0, 40, 0, 99), "x"}}, "Ax\r\nB\r\n"},
+      {"a start after the end covers the same characters", "Abc\r\nD\r\n", {{Range(1, 0, 0, 1), ""}}, "AD\r\n"},
+      {"the whole text, then an edit of it", "A\r\n", {{nullptr, "B\r\nC\r\n"}, {Range(1, 0, 1, 1), "D"}},
+       "B\r\nD\r\n"},
+      {"the line end told: a CR is a character", "A\rB\nC\n", {{Range(1, 0, 1, 0), "x"}}, "A\rB\nxC\n", "lf"},
+      {"CR LF told: a lone LF is a character", "A\nB\r\nC", {{Range(1, 1, 1, 1), "x"}}, "A\nB\r\nCx", "crlf"},
+  };
+  for (const IncrementalCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string held;
+    LineIndex lines;
+    std::vector<std::string> edited = OpenedAt(c.after, c.lineEnd, &c.changes, c.before, held, lines);
+    EXPECT_EQ(held, c.after);
+    LineSeparator separator = c.lineEnd == nullptr                  ? LineSeparator::Any
+                              : std::string(c.lineEnd) == "lf"      ? LineSeparator::Lf
+                                                                    : LineSeparator::CrLf;
+    EXPECT_EQ(lines.starts, IndexLines(c.after, separator).starts);
+    std::string fresh;
+    LineIndex freshLines;
+    EXPECT_EQ(edited, OpenedAt(c.after, c.lineEnd, nullptr, c.before, fresh, freshLines));
+  }
+}
+
+// Changes that queue up (frames handled without settling, as the program
+// does while more are waiting) are compiled once: one publish, for the
+// newest version; a request among them is answered on the text of every
+// change before it, after their diagnostics.
+TEST(LspServer, CompilesQueuedChangesOnceAtTheNewestVersion) {
+  ServerState state;
+  HandleMessage(state, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  std::string open = Dump(Message("textDocument/didOpen", {{"textDocument", {{"uri", kUri}, {"version", 1},
+                                                                             {"text", "<-10,10>\r\nA\r\n;\r\n"}}}}));
+  HandleFrame(state, open);
+  auto type = [&](int version, std::size_t line, std::size_t character) {
+    std::string change = Dump(Message("textDocument/didChange",
+                                      {{"textDocument", {{"uri", kUri}, {"version", version}}},
+                                       {"contentChanges", {{{"range", Range(line, character, line, character)}, {"text", "x"}}}}}));
+    HandleFrame(state, change);
+  };
+  for (int i = 0; i < 1000; ++i) type(i + 2, 2, 1 + static_cast<std::size_t>(i));
+  EXPECT_EQ(state.outbox.size(), 1u);  // the answer to initialize alone
+  // "B" declared at the end of the line typed into; a definition of a
+  // name on it is found only on the newest text.
+  std::string change = Dump(Message("textDocument/didChange",
+                                    {{"textDocument", {{"uri", kUri}, {"version", 1002}}},
+                                     {"contentChanges", {{{"range", Range(2, 0, 2, 1001)}, {"text", "B\r\nA => B (1)"}}}}}));
+  HandleFrame(state, change);
+  std::string definition = Dump({{"jsonrpc", "2.0"}, {"id", 2}, {"method", "textDocument/definition"},
+                                 {"params", {{"textDocument", {{"uri", kUri}}}, {"position", {{"line", 3}, {"character", 5}}}}}});
+  HandleFrame(state, definition);
+  for (int i = 0; i < 1000; ++i) type(i + 1003, 3, 10 + static_cast<std::size_t>(i));
+  Settle(state);
+  ASSERT_EQ(state.outbox.size(), 4u);
+  Json first = Json::parse(state.outbox[1]);
+  EXPECT_EQ(first["method"], "textDocument/publishDiagnostics");
+  EXPECT_EQ(first["params"]["version"], 1002);
+  EXPECT_EQ(first["params"]["diagnostics"], Json::array());
+  EXPECT_EQ(Json::parse(state.outbox[2]),
+            Json::parse(R"({"id":2,"jsonrpc":"2.0","result":{"range":{"end":{"character":1,"line":2},)"
+                        R"("start":{"character":0,"line":2}},"uri":"file:///work/case.kb"}})"));
+  // The weight followed by 1000 x's: the error of that text, opened afresh.
+  const std::string newest = "<-10,10>\r\nA\r\nB\r\nA => B (1)" + std::string(1000, 'x') + "\r\n";
+  EXPECT_EQ(state.documents.at(kUri).text, newest);
+  ServerState fresh;
+  HandleMessage(fresh, R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  HandleMessage(fresh, Dump(Message("textDocument/didOpen",
+                                    {{"textDocument", {{"uri", kUri}, {"version", 2002}, {"text", newest}}}})));
+  EXPECT_EQ(state.outbox[3], fresh.outbox.back());
+  EXPECT_NE(Json::parse(fresh.outbox.back())["params"]["diagnostics"], Json::array());
 }
 
 }  // namespace

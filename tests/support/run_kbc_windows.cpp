@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr DWORD kHangGuardMilliseconds = 120'000;
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartRetryMilliseconds = 200;
 
 }  // namespace
 
@@ -97,12 +99,20 @@ KbcRun RunProgram(const std::string& program, const KbcRequest& request) {
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
   std::wstring workDir = WideName(request.workDir);
-  bool started = CreateProcessW(WideName(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                workDir.empty() ? nullptr : workDir.c_str(), &startup, &process);
+  // Under Wine, a start now and then fails while the machine is loaded
+  // with other tests' processes; a few tries tell that from a program
+  // that cannot start.
+  bool started = false;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    if (attempt > 0) Sleep(kStartRetryMilliseconds);
+    started = CreateProcessW(WideName(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             workDir.empty() ? nullptr : workDir.c_str(), &startup, &process);
+  }
+  DWORD startError = started ? 0 : GetLastError();
   for (HANDLE handle : {in, out, err}) {
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
   }
-  if (!started) return {"", 127, "CreateProcessW failed: " + std::to_string(GetLastError())};
+  if (!started) return {"", 127, "CreateProcessW failed: " + std::to_string(startError)};
   DWORD status = 255;
   if (WaitForSingleObject(process.hProcess, kHangGuardMilliseconds) != WAIT_OBJECT_0) {
     TerminateProcess(process.hProcess, 124);
