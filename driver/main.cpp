@@ -12,6 +12,7 @@ constinit CompilerRun run;
 
 int main(int argc, char** argv) {
   ReserveStandardDescriptors();
+  argv = ArgumentsAsUtf8(argc, argv);
   InstallSignalHandlers();
   return RunCompiler(run, argc, argv);
 }

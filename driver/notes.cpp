@@ -4,15 +4,14 @@
 
 #include "base/messages.h"
 #include "system/console.h"
+#include "system/file_name.h"
 
 namespace {
 
 // The file name of the path starts with its first '.' (`.kb`, `dir/.kb`):
 // the name is cut there, to nothing but its directory.
 bool FileNameStartsWithDot(std::string_view name) {
-  std::size_t slash = name.rfind('/');
-  std::size_t fileName = slash == std::string_view::npos ? 0 : slash + 1;
-  return name.substr(fileName).starts_with('.');
+  return name.substr(FileNameStart(name)).starts_with('.');
 }
 
 // The file an operation works on, as the note names it.

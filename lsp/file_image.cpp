@@ -1,49 +1,32 @@
 #include "lsp/file_image.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cctype>
 
+#include "system/text_encoding.h"
+
 namespace {
 
-// One iconv conversion, closed with its scope.
+// One conversion between two encodings, by the system's means.
 class Converter {
  public:
-  Converter(const std::string& to, const std::string& from) : handle_(iconv_open(to.c_str(), from.c_str())) {}
-  ~Converter() {
-    if (Open()) iconv_close(handle_);
+  Converter(const std::string& to, const std::string& from) : to_(to), from_(from) {
+    std::string nothing;
+    open_ = ConvertText(to_, from_, "", nothing) != TextConversion::UnknownEncoding;
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
 
-  bool Open() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  bool Open() const { return open_; }
 
   // Converts all of `input` or nothing: false when a character has no
   // form in the target or `input` is no whole character.
   bool Convert(std::string_view input, std::string& output) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[64];
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    output.clear();
-    while (inLeft > 0) {
-      char* out = buffer;
-      std::size_t outLeft = sizeof buffer;
-      std::size_t done = iconv(handle_, &in, &inLeft, &out, &outLeft);
-      output.append(buffer, static_cast<std::size_t>(out - buffer));
-      if (done == static_cast<std::size_t>(-1) && out == buffer) return false;
-    }
-    // A stateful encoding goes back to its initial state at the end.
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    iconv(handle_, nullptr, nullptr, &out, &outLeft);
-    output.append(buffer, static_cast<std::size_t>(out - buffer));
-    return true;
+    return ConvertText(to_, from_, input, output) == TextConversion::Done;
   }
 
  private:
-  iconv_t handle_;
+  std::string to_;
+  std::string from_;
+  bool open_ = false;
 };
 
 // The length of the UTF-8 character whose lead byte is `lead` (1 for a

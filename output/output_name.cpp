@@ -5,8 +5,7 @@
 // The name is cut at the first '.' of its file name, never in a
 // directory: "proj.v2/car.kb" gives "proj.v2/car.bz".
 OutputName OutputNameFor(std::string_view sourceName) {
-  std::size_t slash = sourceName.rfind('/');
-  std::size_t fileName = slash == std::string_view::npos ? 0 : slash + 1;
+  std::size_t fileName = FileNameStart(sourceName);
   OutputName name;
   name.full = std::string(sourceName.substr(0, sourceName.find('.', fileName))) + ".bz";
   name.onDisk = FileSystemName(name.full);

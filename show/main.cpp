@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   ReserveStandardDescriptors();
+  argv = ArgumentsAsUtf8(argc, argv);
   InstallSignalHandlers();
   return RunShow(argc, argv);
 }

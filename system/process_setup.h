@@ -15,3 +15,9 @@ void ReserveStandardDescriptors();
 /// does every other signal that ends the process while that file has a
 /// name.
 void InstallSignalHandlers();
+
+/// The program's arguments as UTF-8, whatever the system passed: on
+/// Windows the command line's own UTF-16 (the C runtime's argv holds the
+/// ANSI code page's approximations of names it cannot spell); on POSIX
+/// `argv` as it is.
+char** ArgumentsAsUtf8(int& argc, char** argv);

@@ -1,7 +1,7 @@
 # Checks that the manual page keeps up with the program:
 #  - every message text in base/messages.h appears in docs/kbc.1 verbatim;
 #  - the code locations listed under "Runtime error" are exactly those of
-#    kIoOperations in system/posix/io_layer.cpp, and each operation's
+#    kIoOperations in system/io_operations.cpp, and each operation's
 #    failure note appears verbatim in the page of the program that says
 #    it;
 #  - every error number that system/posix/io_layer.cpp can end with is listed
@@ -29,7 +29,8 @@ file(READ "${SOURCE_DIR}/${MESSAGES}" messages)
 # A ';' would split the texts as CMake lists: both sides get a stand-in.
 string(REPLACE ";" "<semicolon>" man "${man}")
 string(REPLACE ";" "<semicolon>" messages "${messages}")
-file(READ "${SOURCE_DIR}/system/posix/io_layer.cpp" io_layer)
+file(READ "${SOURCE_DIR}/system/io_operations.cpp" io_layer)
+file(READ "${SOURCE_DIR}/system/posix/io_layer.cpp" error_mapping)
 set(failures "")
 
 # Messages: the string literal of every constant.
@@ -53,7 +54,7 @@ endforeach()
 string(REGEX MATCHALL "\\.operation = IoOperation::[A-Za-z]+,[^}]*\\.failureNote = \"[^\"]*\"" notes "${io_layer}")
 list(LENGTH notes note_count)
 if(note_count LESS 15)
-  string(APPEND failures "found only ${note_count} failure notes in system/posix/io_layer.cpp\n")
+  string(APPEND failures "found only ${note_count} failure notes in system/io_operations.cpp\n")
 endif()
 foreach(note IN LISTS notes)
   string(REGEX REPLACE ".*IoOperation::([A-Za-z]+),.*" "\\1" operation "${note}")
@@ -97,13 +98,13 @@ list(REMOVE_DUPLICATES program_locations)
 list(SORT program_locations)
 list(SORT man_locations)
 if(NOT program_locations)
-  string(APPEND failures "found no code locations in system/posix/io_layer.cpp\n")
+  string(APPEND failures "found no code locations in system/io_operations.cpp\n")
 elseif(NOT program_locations STREQUAL man_locations)
   string(APPEND failures "code locations: program has ${program_locations}, docs/kbc.1 lists ${man_locations}\n")
 endif()
 
 # Error numbers: every "return N;" of ErrorNumberFor, and the fixed ones.
-string(REGEX MATCH "int ErrorNumberFor[^}]*}" mapping "${io_layer}")
+string(REGEX MATCH "int ErrorNumberFor[^}]*}" mapping "${error_mapping}")
 string(REGEX MATCHALL "return [^;]*;" returns "${mapping}")
 set(numbers 0 1 5 255)
 foreach(statement IN LISTS returns)
