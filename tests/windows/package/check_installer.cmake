@@ -9,7 +9,9 @@
 #     uninstall key, and PATH is again exactly what it was;
 #  2. with /NOPATH: PATH is never changed;
 #  3. with bin\ on PATH already: the installer adds it no second time, and
-#     the uninstaller leaves the entry it did not add.
+#     the uninstaller leaves the entry it did not add;
+#  4. with a PATH longer than NSIS's 1024 characters: left as it was,
+#     never cut.
 # The installer itself is a 64-bit program (pei-x86-64), which the
 # build's Wine runs (CPack's default, a 32-bit one, it could not).
 #
@@ -93,6 +95,14 @@ registry_value("${environment_key}" Path path_before found)
 if(NOT found)
   message(FATAL_ERROR "the machine's PATH cannot be read: wine reg query \"${environment_key}\" /v Path")
 endif()
+# What a run stopped halfway may have left: its folder's bin\ on PATH.
+set(entries "${path_before}")
+list(REMOVE_ITEM entries "${windows_folder}\\bin")
+list(JOIN entries ";" path_cleaned)
+if(NOT path_cleaned STREQUAL path_before)
+  set(path_before "${path_cleaned}")
+  set_machine_path("${path_before}")
+endif()
 
 set(failures "")
 function(install_silently options)
@@ -168,6 +178,16 @@ install_silently("")
 expect_machine_path("${path_with_folder}" "installed with bin\\ on PATH already" failures)
 uninstall_silently(failures)
 expect_machine_path("${path_with_folder}" "uninstalled after an installation that found bin\\ on PATH" failures)
+set_machine_path("${path_before}")
+
+# 4. With a PATH longer than the installer's strings hold: left whole.
+string(REPEAT "x" 1100 padding)
+set(long_path "${path_before};C:\\${padding}")
+set_machine_path("${long_path}")
+install_silently("")
+expect_machine_path("${long_path}" "installed with a PATH of more than 1024 characters" failures)
+uninstall_silently(failures)
+expect_machine_path("${long_path}" "uninstalled after an installation that found a long PATH" failures)
 set_machine_path("${path_before}")
 
 if(failures)
