@@ -20,7 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # What runs a built program or test: Wine, with a prefix of the build's
 # own and without its debugging chatter. The tests start a detached
-# wineserver first (tests/scripts/start_wineserver.sh): a Wine process that
+# wineserver first (cmake/WineServer.cmake): a Wine process that
 # starts the server itself holds its output open until the server ends.
 find_program(KBC_WINE NAMES wine)
 if(KBC_WINE)

@@ -1,7 +1,7 @@
 // The built kbc, run as a user runs it: exact standard output and status.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/run_kbc.h"
@@ -147,7 +147,7 @@ TEST(Driver, ASourceThatCannotBeOpenedEndsTheRun) {
     SCOPED_TRACE(c.id);
     TempDir dir;
     WriteFile(dir / "kb.txt", "A\r\n");
-    ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "sub"));
     KbcRun run = RunKbc({{c.name}, "", dir.Path()});
     EXPECT_EQ(run.output, Crlf(c.output));
     EXPECT_EQ(run.status, c.status);

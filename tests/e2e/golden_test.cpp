@@ -31,12 +31,12 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
   std::map<std::string, std::string> files;
   if (!fs::exists(root)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path().string());
   }
   return files;
 }
 
-std::string ReadIfThere(const fs::path& path) { return fs::exists(path) ? ReadFile(path) : std::string(); }
+std::string ReadIfThere(const fs::path& path) { return fs::exists(path) ? ReadFile(path.string()) : std::string(); }
 
 std::vector<std::string> ArgumentsOf(const fs::path& caseDir) {
   std::vector<std::string> args;
@@ -70,9 +70,9 @@ TEST(Golden, EveryCaseGivesItsOutputsAndFilesExactly) {
     fs::path runDir = fs::path(dir.Path()) / cwd;
     fs::create_directories(runDir);
     KbcRun run = RunKbc({ArgumentsOf(caseDir), ReadIfThere(caseDir / "stdin"), runDir.string()});
-    EXPECT_EQ(run.output, ReadFile(caseDir / "stdout"));
-    EXPECT_EQ(run.errors, ReadFile(caseDir / "stderr"));
-    EXPECT_EQ(std::to_string(run.status) + "\n", ReadFile(caseDir / "status"));
+    EXPECT_EQ(run.output, ReadFile((caseDir / "stdout").string()));
+    EXPECT_EQ(run.errors, ReadFile((caseDir / "stderr").string()));
+    EXPECT_EQ(std::to_string(run.status) + "\n", ReadFile((caseDir / "status").string()));
     EXPECT_EQ(FilesUnder(dir.Path()), FilesUnder(caseDir / "after"));
   }
 }

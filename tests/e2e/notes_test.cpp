@@ -3,8 +3,8 @@
 // output, the exit status and the compiled base are byte for byte what
 // they are without it, and with standard error closed as well.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,8 +91,8 @@ std::vector<NoteCase> Cases() {
 
 // The source file of the case, and the directories its names need.
 void Prepare(const TempDir& dir, const NoteCase& c) {
-  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((dir / "v1.2").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "sub"));
+  ASSERT_TRUE(std::filesystem::create_directory(dir / "v1.2"));
   if (!c.source.empty()) WriteFile(dir / c.source, c.sourceText);
 }
 

@@ -2,8 +2,6 @@
 // same error message on the same line, or none, and the same warnings.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,6 +10,7 @@
 #include "lsp/analyze.h"
 #include "lsp/document.h"
 #include "lsp/server.h"
+#include "system/text_encoding.h"
 #include "tests/support/run_kbc.h"
 
 namespace {
@@ -207,19 +206,9 @@ std::string Czech(std::string source) {
   return source;
 }
 
-// One iconv conversion of the whole text; false when it fails anywhere.
+// One conversion of the whole text; false when it fails anywhere.
 bool Convert(const char* to, const char* from, const std::string& text, std::string& converted) {
-  iconv_t handle = iconv_open(to, from);
-  if (handle == reinterpret_cast<iconv_t>(-1)) return false;
-  converted.assign(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* out = converted.data();
-  std::size_t outLeft = converted.size();
-  std::size_t done = iconv(handle, &in, &inLeft, &out, &outLeft);
-  iconv_close(handle);
-  converted.resize(converted.size() - outLeft);
-  return done != static_cast<std::size_t>(-1);
+  return ConvertText(to, from, text, converted) == TextConversion::Done;
 }
 
 struct Encoding {

@@ -3,7 +3,7 @@
 #
 #   cmake -DKBC=path/to/kbc -DSOURCE=examples/NAME.kb -DWORK_DIR=dir
 #         -DEXPECTED_STATUS=N -DEXPECTED_OUT=file [-DEXPECTED_BZ=file]
-#         [-DEXPECTED_ERR=file] -P run_example.cmake
+#         [-DEXPECTED_ERR=file] [-DEMULATOR=what-runs-it] -P run_example.cmake
 #
 # The source is copied into a fresh WORK_DIR and compiled there by its bare
 # name, so the compiled base lands in WORK_DIR. Without EXPECTED_BZ no
@@ -22,7 +22,7 @@ file(MAKE_DIRECTORY "${WORK_DIR}")
 file(COPY "${SOURCE}" DESTINATION "${WORK_DIR}")
 
 execute_process(
-  COMMAND "${KBC}" "${source_name}"
+  COMMAND ${EMULATOR} "${KBC}" "${source_name}"
   WORKING_DIRECTORY "${WORK_DIR}"
   INPUT_FILE /dev/null
   OUTPUT_FILE "${WORK_DIR}/stdout"

@@ -1,24 +1,11 @@
 #include "tests/support/run_kbc.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "kbc-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -42,11 +29,6 @@ bool FileExists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ignored));
 }
 
-ino_t InodeOf(const std::string& path) {
-  struct stat info = {};
-  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
 std::vector<std::string> ListDir(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -62,42 +44,3 @@ std::string Crlf(const std::string& text) {
   }
   return converted;
 }
-
-KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::string>& argv)) {
-  TempDir io;
-  std::string inputPath = io / "stdin";
-  std::string outputPath = io / "stdout";
-  std::string errorPath = io / "stderr";
-  WriteFile(inputPath, request.input);
-  std::vector<std::string> argv = {KBC_BINARY};
-  argv.insert(argv.end(), request.args.begin(), request.args.end());
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open(request.stdinPath.empty() ? inputPath.c_str() : request.stdinPath.c_str(), O_RDONLY);
-    int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
-    if (request.closeStandardError) close(2);
-    if (!request.workDir.empty() && chdir(request.workDir.c_str()) != 0) _exit(121);
-    child(argv);
-    _exit(122);
-  }
-  int waitStatus = 0;
-  waitpid(pid, &waitStatus, 0);
-  int status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
-  return {ReadFile(outputPath), status, ReadFile(errorPath)};
-}
-
-namespace {
-
-void ExecKbc(const std::vector<std::string>& argv) {
-  std::vector<char*> pointers;
-  for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
-  pointers.push_back(nullptr);
-  execv(pointers[0], pointers.data());
-}
-
-}  // namespace
-
-KbcRun RunKbc(const KbcRequest& request) { return RunChild(request, ExecKbc); }

@@ -1,8 +1,7 @@
 // End-to-end test support: runs the built kbc as a separate process.
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,16 +37,22 @@ struct KbcRequest {
 /// Runs the built kbc and waits for it.
 KbcRun RunKbc(const KbcRequest& request);
 
+/// Runs `program` (a path) as RunKbc runs kbc, and waits for it.
+KbcRun RunProgram(const std::string& program, const KbcRequest& request);
+
+#ifndef _WIN32
 /// Forks; in the child, with standard input, standard output and the
 /// working directory set up as `request` asks, calls `child`, which must
 /// not return. Waits for the child and returns what it printed.
 KbcRun RunChild(const KbcRequest& request, void (*child)(const std::vector<std::string>& argv));
+#endif
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
-/// The inode of the file `path` names (0 when there is none).
-ino_t InodeOf(const std::string& path);
+/// The inode of the file `path` names (on Windows its file index; 0 when
+/// there is none).
+std::uint64_t InodeOf(const std::string& path);
 /// The names in `dir`, sorted, without "." and "..".
 std::vector<std::string> ListDir(const std::string& dir);
 /// Turns '\n' into CR LF, for writing sources and expected output readably.

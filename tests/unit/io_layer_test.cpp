@@ -1,4 +1,4 @@
-#include "system/posix/backend.h"
+#include "system/io_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,14 @@
 #include <string>
 
 #include "tests/support/run_kbc.h"
+#ifndef _WIN32
+#include "system/posix/backend.h"
+#endif
 
 namespace {
+
+// The mapping of POSIX errors; tests/windows/system_test.cpp has Windows'.
+#ifndef _WIN32
 
 struct ErrnoCase {
   int error;
@@ -36,6 +42,8 @@ TEST(ErrorNumberFor, AMissingDirectoryOnThePathIsPathNotFound) {
   EXPECT_EQ(ErrorNumberFor(IoOperation::OpenSource, ENOENT, (dir / "missing/kb.txt").c_str()), 3);
   EXPECT_EQ(ErrorNumberFor(IoOperation::OpenSource, ENOENT, (dir / "a/b/kb.txt").c_str()), 3);
 }
+
+#endif
 
 TEST(FormatRuntimeError, GivesThreeDigitsAndTheOperationsLocation) {
   char buffer[32];
