@@ -1,4 +1,4 @@
-# Makes the installer of the Windows build and runs it under Wine, three
+# Makes the installer of the Windows build and runs it under Wine, four
 # times, each installation silent (/S /D=...) into a folder with a space in
 # its name, then removed by its uninstaller (/S):
 #  1. as it comes: the folder holds exactly the ZIP's files and
@@ -6,10 +6,11 @@
 #     it was with the folder's bin\ added; kbc, found through that PATH
 #     (cmd /c kbc), compiles the examples byte for byte as the Linux build
 #     does; after the uninstaller, nothing is left: no file, no folder, no
-#     uninstall key, and PATH is again exactly what it was;
+#     uninstall key, and PATH is again exactly what it was, but for an
+#     entry added after the installer's, which stays;
 #  2. with /NOPATH: PATH is never changed;
-#  3. with bin\ on PATH already: the installer adds it no second time, and
-#     the uninstaller leaves the entry it did not add;
+#  3. with bin\ on PATH already (as BIN\): the installer adds it no second
+#     time, and the uninstaller leaves the entry it did not add;
 #  4. with a PATH longer than NSIS's 1024 characters: left as it was,
 #     never cut.
 # The installer itself is a 64-bit program (pei-x86-64), which the
@@ -104,9 +105,21 @@ if(NOT path_cleaned STREQUAL path_before)
   set_machine_path("${path_before}")
 endif()
 
+# Runs a program of the installer's: its output (it has none when silent)
+# goes to no pipe, which the desktop process that Wine starts for a
+# program with windows would keep open, and this script wait for, until
+# that process ends, some ten seconds later.
+function(run_silent_program)
+  execute_process(COMMAND "${WINE}" ${ARGN} INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): wine ${ARGN}")
+  endif()
+endfunction()
+
 set(failures "")
 function(install_silently options)
-  run("${WINE}" "${installer}" /S ${options} ${directory_words})
+  run_silent_program("${installer}" /S ${options} ${directory_words})
   if(NOT EXISTS "${folder}/bin/kbc.exe")
     message(FATAL_ERROR "the installer (/S ${options} /D=${windows_folder}) left no bin/kbc.exe in ${folder}")
   endif()
@@ -115,7 +128,7 @@ endfunction()
 # Uninstalls silently and waits for the uninstaller to finish; nothing of
 # the installation may remain.
 function(uninstall_silently kbc_failures)
-  run("${WINE}" "${folder}/Uninstall.exe" /S)
+  run_silent_program("${folder}/Uninstall.exe" /S)
   string(TIMESTAMP start "%s")
   while(EXISTS "${folder}")
     string(TIMESTAMP now "%s")
@@ -162,8 +175,11 @@ if(NOT uninstall_string STREQUAL "\"${windows_folder}\\Uninstall.exe\"")
 endif()
 expect_machine_path("${path_before};${windows_folder}\\bin" "installed" failures)
 kbc_windows_check_examples("${WINE};cmd;/c;kbc" "${WORK_DIR}/examples" "${SOURCE_DIR}" failures)
+# An entry the user adds meanwhile stays, after the one taken out.
+set_machine_path("${path_before};${windows_folder}\\bin;C:\\Later")
 uninstall_silently(failures)
-expect_machine_path("${path_before}" "uninstalled" failures)
+expect_machine_path("${path_before};C:\\Later" "uninstalled" failures)
+set_machine_path("${path_before}")
 
 # 2. Without PATH.
 install_silently(/NOPATH)
@@ -171,8 +187,8 @@ expect_machine_path("${path_before}" "installed with /NOPATH" failures)
 uninstall_silently(failures)
 expect_machine_path("${path_before}" "uninstalled after /NOPATH" failures)
 
-# 3. With bin\ on PATH already.
-set(path_with_folder "${path_before};${windows_folder}\\bin")
+# 3. With bin\ on PATH already, in other letters and with a final '\'.
+set(path_with_folder "${path_before};${windows_folder}\\BIN\\")
 set_machine_path("${path_with_folder}")
 install_silently("")
 expect_machine_path("${path_with_folder}" "installed with bin\\ on PATH already" failures)
