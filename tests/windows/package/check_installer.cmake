@@ -54,7 +54,7 @@ endif()
 
 # A value of the registry, into RESULT; FOUND is false when it is absent.
 function(registry_value key name result found)
-  execute_process(COMMAND "${WINE}" reg query "${key}" /v "${name}"
+  execute_process(COMMAND "${WINE}" reg.exe query "${key}" /v "${name}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   string(REGEX MATCH "\n    ${name}    REG_[A-Z_]+    ([^\r\n]*)" line "${output}")
   if(status EQUAL 0 AND line)
@@ -67,7 +67,7 @@ function(registry_value key name result found)
 endfunction()
 
 function(registry_key_exists key result)
-  execute_process(COMMAND "${WINE}" reg query "${key}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND "${WINE}" reg.exe query "${key}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
   if(status EQUAL 0)
     set(${result} TRUE PARENT_SCOPE)
   else()
@@ -77,7 +77,7 @@ endfunction()
 
 # Not through run(), whose arguments would be split at the value's ';'.
 function(set_machine_path value)
-  execute_process(COMMAND "${WINE}" reg add "${environment_key}" /v Path /t REG_EXPAND_SZ /d "${value}" /f
+  execute_process(COMMAND "${WINE}" reg.exe add "${environment_key}" /v Path /t REG_EXPAND_SZ /d "${value}" /f
                   RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "wine reg add ... /v Path failed (${status}):\n${output}")
@@ -89,7 +89,7 @@ endfunction()
 # so each word goes as an argument of its own and Wine joins them with
 # spaces as they were.
 set(folder "${WORK_DIR}/Program Files/kbc")
-run("${WINE}" winepath -w "${folder}")
+run("${WINE}" winepath.exe -w "${folder}")
 string(STRIP "${output}" windows_folder)
 string(REPLACE " " ";" directory_words "/D=${windows_folder}")
 registry_value("${environment_key}" Path path_before found)
@@ -174,7 +174,7 @@ if(NOT uninstall_string STREQUAL "\"${windows_folder}\\Uninstall.exe\"")
   string(APPEND failures "the uninstall key's UninstallString is ${uninstall_string}\n")
 endif()
 expect_machine_path("${path_before};${windows_folder}\\bin" "installed" failures)
-kbc_windows_check_examples("${WINE};cmd;/c;kbc" "${WORK_DIR}/examples" "${SOURCE_DIR}" failures)
+kbc_windows_check_examples("${WINE};cmd.exe;/c;kbc" "${WORK_DIR}/examples" "${SOURCE_DIR}" failures)
 # An entry the user adds meanwhile stays, after the one taken out.
 set_machine_path("${path_before};${windows_folder}\\bin;C:\\Later")
 uninstall_silently(failures)
