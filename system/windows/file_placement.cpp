@@ -41,6 +41,7 @@ struct Placement {
   Route route = Route::Create;
   HANDLE existing = INVALID_HANDLE_VALUE;  // the file under the name, open for writing
   HANDLE temporary = INVALID_HANDLE_VALUE;
+  DWORD olderAttributes = 0;
   FileIdentity keep{};
 };
 
@@ -79,6 +80,34 @@ void OpenExisting(Placement& file) {
   FailIo(IoOperation::CreateBase, error);
 }
 
+// A program that holds the older file open without letting it be deleted
+// or renamed keeps ReplaceFileW from replacing it (and Wine's then leaves
+// a file of its own behind): asked first, with the access the replacement
+// needs, and refused with the system's error.
+void RefuseWhereHeld(const Placement& file) {
+  HANDLE probe = CreateFileW(file.name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    FailIo(IoOperation::RenameBase, error, error == ERROR_SHARING_VIOLATION ? kHeldElsewhere : std::string_view{});
+  }
+  CloseHandle(probe);
+}
+
+// The older file's attributes (hidden, system, archive, not indexed) on
+// the new one before it takes the name: ReplaceFileW keeps them on
+// Windows, Wine's does not.
+void TakeOlderAttributes(const Placement& file) {
+  constexpr DWORD kTaken = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  FILE_BASIC_INFO basic = {};
+  basic.FileAttributes = file.olderAttributes & kTaken;
+  if (basic.FileAttributes == 0) return;
+  if (!SetFileInformationByHandle(file.temporary, FileBasicInfo, &basic, sizeof basic)) {
+    FailRemovingTemporary(IoOperation::CopyAttributes, GetLastError());
+  }
+}
+
 // A file on a disk with one link under its own name is replaced; every
 // other is written in place. A read-only file is refused, as Windows
 // refuses to open it for writing (Wine lets its owner).
@@ -90,7 +119,10 @@ void ChooseRoute(Placement& file) {
   if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) FailIo(IoOperation::CreateBase, ERROR_ACCESS_DENIED, kReadOnly);
   DWORD entry = GetFileAttributesW(file.name.c_str());
   if (entry == INVALID_FILE_ATTRIBUTES) FailIo(IoOperation::CreateBase, GetLastError());
-  if (info.nNumberOfLinks == 1 && !(entry & FILE_ATTRIBUTE_REPARSE_POINT)) file.route = Route::Replace;
+  if (info.nNumberOfLinks != 1 || (entry & FILE_ATTRIBUTE_REPARSE_POINT)) return;
+  file.route = Route::Replace;
+  file.olderAttributes = info.dwFileAttributes;
+  RefuseWhereHeld(file);
 }
 
 // Finds what is under the name now, chooses the route and opens what the
@@ -115,6 +147,7 @@ bool OpenRoute(Placement& file) {
     }
     FailIo(IoOperation::CreateBase, error);
   }
+  if (file.route == Route::Replace) TakeOlderAttributes(file);
   return true;
 }
 
@@ -163,9 +196,13 @@ void WriteInPlace(Placement& file, std::string_view bytes) {
     LockForWriting(file.existing);
     FILE_ALLOCATION_INFO room = {};
     room.AllocationSize.QuadPart = static_cast<LONGLONG>(bytes.size());
-    if (!SetFileInformationByHandle(file.existing, FileAllocationInfo, &room, sizeof room) &&
-        GetLastError() != ERROR_INVALID_PARAMETER && GetLastError() != ERROR_NOT_SUPPORTED) {
-      FailIo(IoOperation::WriteBase, GetLastError());
+    // Where the system cannot reserve room (Wine cannot), the room shows
+    // only as the bytes are written.
+    if (!SetFileInformationByHandle(file.existing, FileAllocationInfo, &room, sizeof room)) {
+      DWORD error = GetLastError();
+      if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_CALL_NOT_IMPLEMENTED) {
+        FailIo(IoOperation::WriteBase, error);
+      }
     }
   }
   if (DWORD error = WriteWhole(file.existing, bytes)) FailIo(IoOperation::WriteBase, error);

@@ -39,6 +39,17 @@ void RemoveLocked() {
   temporaryName.clear();
 }
 
+// ReplaceFileW wants whole paths (Wine's refuses a relative one as an
+// invalid directory name).
+std::wstring FullPath(const std::wstring& name) {
+  DWORD length = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return name;
+  std::wstring full(length, L'\0');
+  length = GetFullPathNameW(name.c_str(), length, full.data(), nullptr);
+  full.resize(length);
+  return full;
+}
+
 }  // namespace
 
 DWORD CreateTemporaryFile(const std::wstring& directory, HANDLE& handle) {
@@ -75,7 +86,7 @@ DWORD NameTemporaryFile(const std::wstring& name, Naming naming) {
   temporaryHandle = INVALID_HANDLE_VALUE;
   if (error == 0) {
     BOOL named = naming == Naming::Replace
-                     ? ReplaceFileW(name.c_str(), temporaryName.c_str(), nullptr, 0, nullptr, nullptr)
+                     ? ReplaceFileW(FullPath(name).c_str(), FullPath(temporaryName).c_str(), nullptr, 0, nullptr, nullptr)
                      : MoveFileExW(temporaryName.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH);
     if (named) {
       temporaryName.clear();
@@ -95,6 +106,9 @@ void RemoveTemporaryFile() {
 void EndInterrupted() {
   // Never released: the run ends here, and a naming under way waits.
   AcquireSRWLockExclusive(&namingLock);
-  RemoveLocked();
+  // A file still being written is left to the main thread's handle, which
+  // the end of the process closes, and so deletes it as marked; only a
+  // named one is deleted by its name.
+  if (temporaryHandle == INVALID_HANDLE_VALUE && !temporaryName.empty()) DeleteFileW(temporaryName.c_str());
   ExitProcess(255);
 }

@@ -71,6 +71,22 @@ bool Known(UINT codePage) {
   return codePage != kUnknown && GetCPInfo(codePage, &info);
 }
 
+// A byte that a code page of one byte a character leaves undefined
+// (0x81 and 0x98 of cp1250, say) comes back as the C1 control of its own
+// number, where iconv refuses it. Only the ISO 8859 pages have those
+// controls as characters.
+bool HasUndefinedByte(UINT codePage, std::string_view bytes, std::wstring_view wide) {
+  CPINFO info;
+  if (!GetCPInfo(codePage, &info) || info.MaxCharSize != 1 || wide.size() != bytes.size()) return false;
+  bool iso8859 = codePage >= 28591 && codePage <= 28605;
+  if (iso8859) return false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x80 && byte <= 0x9F && wide[i] == byte) return true;
+  }
+  return false;
+}
+
 // A code page's bytes as UTF-16; false for a byte the code page has no
 // character for, or a character cut off.
 bool ToWide(UINT codePage, std::string_view bytes, std::wstring& wide) {
@@ -90,7 +106,7 @@ bool ToWide(UINT codePage, std::string_view bytes, std::wstring& wide) {
   if (length == 0) return false;
   wide.resize(static_cast<std::size_t>(length));
   MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
-  return true;
+  return !HasUndefinedByte(codePage, bytes, wide);
 }
 
 // UTF-16 as a code page's bytes; false for a character it has no byte

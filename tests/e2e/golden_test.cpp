@@ -36,6 +36,19 @@ std::map<std::string, std::string> FilesUnder(const fs::path& root) {
   return files;
 }
 
+// fs::copy of a folder into one that exists, file by file: MinGW's C++
+// library refuses it as a whole.
+void CopyTree(const fs::path& from, const fs::path& to) {
+  for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    fs::path target = to / fs::relative(entry.path(), from);
+    if (entry.is_directory()) {
+      fs::create_directories(target);
+    } else {
+      fs::copy_file(entry.path(), target);
+    }
+  }
+}
+
 std::string ReadIfThere(const fs::path& path) { return fs::exists(path) ? ReadFile(path.string()) : std::string(); }
 
 std::vector<std::string> ArgumentsOf(const fs::path& caseDir) {
@@ -51,6 +64,29 @@ std::vector<std::string> ArgumentsOf(const fs::path& caseDir) {
   return args;
 }
 
+// Standard error as compared: on Windows without the system's reason
+// after a failure note (its words are Windows' own), on Linux whole.
+std::string AsCompared(const std::string& errors) {
+#ifdef _WIN32
+  std::string compared;
+  std::size_t start = 0;
+  while (start < errors.size()) {
+    std::size_t end = errors.find('\n', start);
+    end = end == std::string::npos ? errors.size() : end + 1;
+    std::string line = errors.substr(start, end - start);
+    for (const char* failed : {" selhalo: ", " selhal: "}) {
+      std::size_t at = line.find(failed);
+      if (line.starts_with("Poznamka : ") && at != std::string::npos) line = line.substr(0, at) + failed + "...\n";
+    }
+    compared += line;
+    start = end;
+  }
+  return compared;
+#else
+  return errors;
+#endif
+}
+
 std::vector<fs::path> Cases() {
   std::vector<fs::path> cases;
   for (const auto& entry : fs::directory_iterator(kGolden)) cases.push_back(entry.path());
@@ -64,14 +100,14 @@ TEST(Golden, EveryCaseGivesItsOutputsAndFilesExactly) {
   for (const fs::path& caseDir : cases) {
     SCOPED_TRACE(caseDir.filename().string());
     TempDir dir;
-    if (fs::exists(caseDir / "before")) fs::copy(caseDir / "before", dir.Path(), fs::copy_options::recursive);
+    if (fs::exists(caseDir / "before")) CopyTree(caseDir / "before", dir.Path());
     std::string cwd = ReadIfThere(caseDir / "cwd");
     if (!cwd.empty() && cwd.back() == '\n') cwd.pop_back();
     fs::path runDir = fs::path(dir.Path()) / cwd;
     fs::create_directories(runDir);
     KbcRun run = RunKbc({ArgumentsOf(caseDir), ReadIfThere(caseDir / "stdin"), runDir.string()});
     EXPECT_EQ(run.output, ReadFile((caseDir / "stdout").string()));
-    EXPECT_EQ(run.errors, ReadFile((caseDir / "stderr").string()));
+    EXPECT_EQ(AsCompared(run.errors), AsCompared(ReadFile((caseDir / "stderr").string())));
     EXPECT_EQ(std::to_string(run.status) + "\n", ReadFile((caseDir / "status").string()));
     EXPECT_EQ(FilesUnder(dir.Path()), FilesUnder(caseDir / "after"));
   }

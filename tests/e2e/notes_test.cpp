@@ -58,14 +58,20 @@ std::vector<NoteCase> Cases() {
        kSource, kWarning, "my kb.bz", kBase, Located("my kb.txt")},
       {"further arguments with a space and an empty one", {"kb.txt", "b c.kb", ""}, "", "kb.txt", kSource, kWarning,
        "kb.bz", kBase, Note("Preklada se jen prvni argument; ostatni se prehlizeji: b c.kb") + Located("kb.txt")},
+#ifndef _WIN32
+      // A name of Windows is UTF-16: it holds no control character, no
+      // byte of no character, and its '\\' separates a folder.
       {"control bytes and a backslash in the name, written visibly", {"a\x1B[2J\t\n\\b.kb"}, "",
        "a\x1B[2J\t\n\\b.kb", kSource, kWarning, "a\x1B[2J\t\n\\b.bz", kBase,
        Located("a\\x1B[2J\\t\\n\\\\b.kb")},
+#endif
       {"a further argument with an escape", {"kb.txt", "\x1B[31m"}, "", "kb.txt", kSource, kWarning, "kb.bz", kBase,
        Note("Preklada se jen prvni argument; ostatni se prehlizeji: \\x1B[31m") + Located("kb.txt")},
+#ifndef _WIN32
       {"a Czech name in UTF-8 as it is, a name in another code page byte by byte", {"p\xC5\x99\xC3\xADklad \xE8.kb"},
        "", "p\xC5\x99\xC3\xADklad \xE8.kb", kSource, kWarning, "p\xC5\x99\xC3\xADklad \xE8.bz", kBase,
        Located("p\xC5\x99\xC3\xADklad \\xE8.kb")},
+#endif
       {"an empty first argument asks for the name", {"", "x"}, "kb.txt\r\n", "kb.txt", kSource, kPrompt + kWarning,
        "kb.bz", kBase, Note("Preklada se jen prvni argument; ostatni se prehlizeji: x") + Located("kb.txt")},
       {"standard input: the base's name", {"-"}, kSource, "", "", kWarning, ".bz", kBase,

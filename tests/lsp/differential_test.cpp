@@ -15,6 +15,17 @@
 
 namespace {
 
+// Each source is a run of kbc. Under Wine a run costs some 80 ms and one
+// process can start no more than some 1,900 others, so a Windows build
+// tries a tenth of the sources.
+constexpr int RunsOnThisSystem(int runs) {
+#ifdef _WIN32
+  return runs / 10;
+#else
+  return runs;
+#endif
+}
+
 // Sources made line by line from the pieces of the language, with its
 // traps: names that agree in 10 characters, bad characters, negations,
 // every separator in the wrong place, long lines and odd line ends.
@@ -150,7 +161,7 @@ std::string PublishedError(const std::string& source) {
 TEST(LspDifferential, AgreesWithKbcOnRandomSources) {
   TempDir dir;
   SourceMaker maker(20261222);
-  constexpr int kSources = 3000;
+  constexpr int kSources = RunsOnThisSystem(3000);
   int failures = 0;
   for (int i = 0; i < kSources && failures < 5; ++i) {
     std::string source = maker.Source();
@@ -227,7 +238,7 @@ TEST(LspDifferential, JudgesTheFilesBytesInItsEncoding) {
                                 {"utf-8", "UTF-8", true}};
   TempDir dir;
   SourceMaker maker(20261225);
-  constexpr int kSources = 800;
+  constexpr int kSources = RunsOnThisSystem(800);
   int failures = 0;
   for (int i = 0; i < kSources && failures < 5; ++i) {
     std::string text = Czech(maker.Source());

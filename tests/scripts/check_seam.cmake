@@ -1,7 +1,8 @@
 # Checks that the operating system stays behind the seam of system/:
 #  - no file of the programs outside system/ (driver/, base/, text/,
 #    compile/, output/, show/, lsp/) includes a header of an operating
-#    system or the inside of the POSIX implementation (system/posix/);
+#    system or the inside of an implementation (system/posix/,
+#    system/windows/);
 #  - no header of the seam itself (system/*.h) includes either.
 # The tests and the fuzzers may include system/posix/backend.h to play the
 # operating system.
@@ -12,7 +13,7 @@ if(NOT DEFINED SOURCE_DIR)
 endif()
 
 set(os_header "#include[ \t]*<(unistd|fcntl|poll|signal|termios|dirent|pthread|windows|io)\\.h>|#include[ \t]*<(sys|linux|asm)/[^>]*>")
-set(posix_inside "#include[ \t]*\"system/posix/[^\"]*\"")
+set(posix_inside "#include[ \t]*\"system/(posix|windows)/[^\"]*\"")
 
 set(checked "")
 foreach(folder driver base text compile output show lsp)

@@ -69,9 +69,19 @@ HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The test's own standard handles stay with the test: a program that
+// starts others (a console host, say) would otherwise hand CTest's pipe
+// on to a process that outlives it, and CTest would wait for that.
+void KeepOwnHandles() {
+  for (DWORD standard : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    SetHandleInformation(GetStdHandle(standard), HANDLE_FLAG_INHERIT, 0);
+  }
+}
+
 }  // namespace
 
 KbcRun RunProgram(const std::string& program, const KbcRequest& request) {
+  KeepOwnHandles();
   TempDir io;
   WriteFile(io / "stdin", request.input);
   HANDLE in = Inheritable(request.stdinPath.empty() ? io / "stdin" : request.stdinPath, GENERIC_READ, OPEN_EXISTING);

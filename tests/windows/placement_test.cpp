@@ -57,6 +57,21 @@ TEST(WindowsPlacement, ReplacingKeepsTheOlderBasesAttributes) {
   EXPECT_EQ(ListDir(folder.dir.Path()), WithSource({"kb.bz"}));
 }
 
+// A base with a second link is written in place, so that both names see
+// the new bytes, as on Linux.
+TEST(WindowsPlacement, ABaseWithTwoLinksIsWrittenInPlace) {
+  Folder folder;
+  std::string base = folder.dir / "kb.bz";
+  ASSERT_TRUE(CreateHardLinkW(WideName(folder.dir / "link.bz").c_str(), WideName(base).c_str(), nullptr));
+  std::uint64_t index = InodeOf(base);
+  KbcRun kbc = folder.Compile();
+  EXPECT_EQ(kbc.status, 0) << kbc.output << kbc.errors;
+  EXPECT_EQ(ReadFile(base), kBase);
+  EXPECT_EQ(ReadFile(folder.dir / "link.bz"), kBase);
+  EXPECT_EQ(InodeOf(base), index);
+  EXPECT_EQ(ListDir(folder.dir.Path()), WithSource({"kb.bz", "link.bz"}));
+}
+
 TEST(WindowsPlacement, AReadOnlyBaseIsLeftAsItWas) {
   Folder folder;
   std::string base = folder.dir / "kb.bz";
@@ -83,7 +98,7 @@ struct HeldCase {
 TEST(WindowsPlacement, ABaseHeldByAnotherProgramIsLeftAsItWas) {
   const HeldCase cases[] = {
       {"readers only", FILE_SHARE_READ, 32, "Runtime error 032 at 0000:2B10.\r\n"},
-      {"no renaming", FILE_SHARE_READ | FILE_SHARE_WRITE, 5, "Runtime error 005 at 0000:2B4C.\r\n"},
+      {"no renaming", FILE_SHARE_READ | FILE_SHARE_WRITE, 32, "Runtime error 032 at 0000:2B4C.\r\n"},
   };
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.id);
