@@ -5,9 +5,10 @@
 #     Uninstall.exe; the uninstall key names it; the machine's PATH is what
 #     it was with the folder's bin\ added; kbc, found through that PATH
 #     (cmd /c kbc), compiles the examples byte for byte as the Linux build
-#     does; after the uninstaller, nothing is left: no file, no folder, no
-#     uninstall key, and PATH is again exactly what it was, but for an
-#     entry added after the installer's, which stays;
+#     does, and kbc-show and kbc-lsp start there too; after the
+#     uninstaller, nothing is left: no file, no folder, no uninstall key,
+#     and PATH is again exactly what it was, but for an entry added after
+#     the installer's, which stays;
 #  2. with /NOPATH: PATH is never changed;
 #  3. with bin\ on PATH already (as BIN\): the installer adds it no second
 #     time, and the uninstaller leaves the entry it did not add;
@@ -175,6 +176,8 @@ if(NOT uninstall_string STREQUAL "\"${windows_folder}\\Uninstall.exe\"")
 endif()
 expect_machine_path("${path_before};${windows_folder}\\bin" "installed" failures)
 kbc_windows_check_examples("${WINE};cmd.exe;/c;kbc" "${WORK_DIR}/examples" "${SOURCE_DIR}" failures)
+kbc_windows_check_other_programs("${WINE};cmd.exe;/c;kbc-show" "${WINE};cmd.exe;/c;kbc-lsp" "${folder}"
+                                 "${VERSION}" failures)
 # An entry the user adds meanwhile stays, after the one taken out.
 set_machine_path("${path_before};${windows_folder}\\bin;C:\\Later")
 uninstall_silently(failures)

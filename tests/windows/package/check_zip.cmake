@@ -3,7 +3,8 @@
 # files of windows_files.cmake (the programs importing Windows' own DLLs
 # alone, the manual pages as CR LF text, the docs with every link whole);
 # and its kbc.exe, run under Wine from the unpacked folder, compiles the
-# examples byte for byte as the Linux build does.
+# examples byte for byte as the Linux build does, its kbc-show.exe takes
+# the example's base and its kbc-lsp.exe tells its version.
 #
 #   cmake -DCPACK=path/to/cpack -DBUILD_DIR=build-tree -DSOURCE_DIR=source-tree
 #         -DWORK_DIR=dir -DVERSION=x.y.z -DWINE=path/to/wine -DWINEPREFIX=dir
@@ -43,6 +44,8 @@ set(root "${unpacked}/${top}")
 set(failures "")
 kbc_windows_check_tree("${root}" "${SOURCE_DIR}" "${OBJDUMP}" "" failures)
 kbc_windows_check_examples("${WINE};${root}/bin/kbc.exe" "${WORK_DIR}/examples" "${SOURCE_DIR}" failures)
+kbc_windows_check_other_programs("${WINE};${root}/bin/kbc-show.exe" "${WINE};${root}/bin/kbc-lsp.exe" "${root}"
+                                 "${VERSION}" failures)
 if(failures)
   message(FATAL_ERROR "${zip}:\n${failures}")
 endif()

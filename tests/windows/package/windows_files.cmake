@@ -184,3 +184,23 @@ function(kbc_windows_check_examples command work_dir source_dir kbc_failures)
   endforeach()
   set(${kbc_failures} "${${kbc_failures}}${found}" PARENT_SCOPE)
 endfunction()
+
+# kbc-show (SHOW, a command as a list) takes the example's compiled base
+# under ROOT as a good one, saying nothing, and kbc-lsp (LSP) tells its
+# version: the other two programs start and read their files from where
+# they are installed. (The base is named from ROOT: every name is cut to
+# 79 bytes.)
+function(kbc_windows_check_other_programs show lsp root version kbc_failures)
+  set(found "")
+  execute_process(COMMAND ${show} --check examples/diagnosis.bz.expected WORKING_DIRECTORY "${root}"
+                  INPUT_FILE /dev/null RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0 OR NOT output STREQUAL "")
+    string(APPEND found "kbc-show --check examples/diagnosis.bz.expected (${status}):\n${output}\n")
+  endif()
+  execute_process(COMMAND ${lsp} --version INPUT_FILE /dev/null
+                  RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR NOT output STREQUAL "kbc-lsp ${version}\n")
+    string(APPEND found "kbc-lsp --version (${status}): ${output}${errors}\n")
+  endif()
+  set(${kbc_failures} "${${kbc_failures}}${found}" PARENT_SCOPE)
+endfunction()
