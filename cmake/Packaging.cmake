@@ -20,6 +20,12 @@
 # share/lintian/overrides/kbc (component "debian", which a plain
 # cmake --install leaves out).
 
+# The Windows build installs and packs a layout of its own.
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 # Debian wants its man pages and changelogs compressed with gzip -9n.
