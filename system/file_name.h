@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+/// The most bytes of a name that the file system gets.
+inline constexpr std::size_t kLongestFileName = 79;
+
 /// A name as the file system gets it: at most its first 79 characters,
 /// and nothing from a byte 0 on.
 std::string FileSystemName(std::string_view name);

@@ -58,6 +58,36 @@ TEST(WindowsNames, GoToTheSystemAsUtf16) {
   EXPECT_EQ(Utf8Of(L"p\u0159\u00EDklad.kb"), "p\xC5\x99\xC3\xADklad.kb");
 }
 
+// The cut of a long name to 79 bytes can end it inside a character: the
+// rest of the name stays UTF-8, and only the character cut short is lost.
+// A shorter name was not cut, and one that is not UTF-8 is read in the
+// system's code page.
+TEST(WindowsNames, LoseOnlyACharacterTheCutEndsInside) {
+  const std::string folder = "d\xC5\x99/";             // "dř/", 4 bytes
+  const std::wstring wideFolder = L"d\u0159/";
+  auto cut = [&](const std::string& end) { return folder + std::string(kLongestFileName - 4 - end.size(), 'a') + end; };
+  auto wide = [&](const std::string& end, std::size_t kept) {
+    return wideFolder + std::wstring(kLongestFileName - 4 - end.size(), L'a') + std::wstring(kept, L'b');
+  };
+  const struct {
+    const char* id;
+    std::string name;
+    std::wstring wide;
+  } cases[] = {
+      {"two bytes, one left", cut("b\xC5"), wide("b\xC5", 1)},
+      {"three bytes, two left", cut("b\xE2\x82"), wide("b\xE2\x82", 1)},
+      {"four bytes, three left", cut("b\xF0\x9F\x98"), wide("b\xF0\x9F\x98", 1)},
+      {"a whole character at the end", cut("\xC5\x99"), wide("\xC5\x99", 0) + L"\u0159"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(WideName(c.name), c.wide);
+  }
+  wchar_t inCodePage[2] = {};
+  ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, "\xC5", 1, inCodePage, 1), 1);
+  EXPECT_EQ(WideName("\xC5"), std::wstring(inCodePage, 1));
+}
+
 struct ConversionCase {
   const char* encoding;
   std::string bytes;  // "příliš žluťoučký" in it
