@@ -30,6 +30,12 @@ struct ScalarMasker {
     }
     return bits;
   }
+  static bool HasLineEnd(const char* block) {
+    for (std::size_t i = 0; i < 64; ++i) {
+      if (block[i] == kCr || block[i] == kLf) return true;
+    }
+    return false;
+  }
   static std::uint64_t Count(std::uint64_t bits) { return line_scan_kernel::CountBits(bits); }
 };
 

@@ -50,6 +50,15 @@ struct Avx2Masker {
                                         _mm256_or_si256(spaceHigh, _mm256_cmpeq_epi8(high, _mm256_set1_epi8(';'))));
     return {BitsOf(crLow, crHigh), BitsOf(lfLow, lfHigh), BitsOf(spaceLow, spaceHigh), BitsOf(blankLow, blankHigh)};
   }
+  KBC_AVX2 static bool HasLineEnd(const char* block) {
+    __m256i low = Load(block);
+    __m256i high = Load(block + 32);
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i ends = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)),
+                                   _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)));
+    return _mm256_testz_si256(ends, ends) == 0;
+  }
   KBC_AVX2 static std::uint64_t Count(std::uint64_t bits) {
     return static_cast<std::uint64_t>(__builtin_popcountll(bits));
   }

@@ -1,8 +1,8 @@
 // The settling of blank and comment lines by bit masks, shared by every
 // path of text/line_scan.h: each path's file instantiates it with its own
 // way of making a block's masks (a `Masker`: `static BlockMasks
-// Make(const char* block)` and `static std::uint64_t Count(std::uint64_t
-// bits)`, a popcount), declared in that file's unnamed namespace, and
+// Make(const char* block)`, `static bool HasLineEnd(const char* block)`
+// and `static std::uint64_t Count(std::uint64_t bits)`, a popcount), declared in that file's unnamed namespace, and
 // inlines it into a function compiled for its instructions. So every
 // instantiation is the file's own, and nothing of one path's
 // instructions can reach another path through a shared inline function:
@@ -70,6 +70,10 @@ struct Carry {
   /// The lines settled, and how many of them ended at a lone CR.
   std::uint64_t lines = 0;
   std::uint64_t loneCrs = 0;
+  /// The line that goes on is settled (blank or a comment) and has gone
+  /// on through most of the block: the next blocks without a CR or an
+  /// LF are all of it, and need no masks.
+  bool inLongLine = false;
 };
 
 // One block at `base`: true when the settling stops in it, at `stop`.
@@ -119,6 +123,7 @@ KBC_SCAN_INLINE bool SettleBlock(const BlockMasks& m, const char* buffer, std::s
   carry.lineEnd = (m.crs | (kCrLineEnds ? lfsOfCrs : m.lfs)) >> 63;
   carry.spaces = carried;
   carry.cr = m.crs >> 63;
+  carry.inLongLine = (carry.lineEnd | carry.spaces | lineStarts >> 32) == 0;
   return false;
 }
 
@@ -138,13 +143,16 @@ KBC_SCAN_INLINE SettledLines Settle(const char* buffer, std::size_t position, st
   bool stopped = false;
   // Every block but the last is whole in the buffer.
   std::size_t lastBase = (filled - 1) & ~(kBlock - 1);
-  while (base < lastBase) {
-    if (SettleBlock<Masker, kCrLineEnds, false>(m, buffer, base, filled, carry, stop)) {
-      stopped = true;
-      break;
+  if (base < lastBase) {
+    stopped = SettleBlock<Masker, kCrLineEnds, false>(m, buffer, base, filled, carry, stop);
+    for (base += kBlock; !stopped && base < lastBase; base += kBlock) {
+      // A long comment is passed over a block at a time by one test of
+      // its bytes: it settles nothing and carries nothing (no CR, no LF,
+      // no spaces at a line's start).
+      if (carry.inLongLine && !Masker::HasLineEnd(buffer + base)) continue;
+      stopped = SettleBlock<Masker, kCrLineEnds, false>(Masker::Make(buffer + base), buffer, base, filled, carry, stop);
     }
-    base += kBlock;
-    m = Masker::Make(buffer + base);
+    if (!stopped) m = Masker::Make(buffer + base);
   }
   if (!stopped && !SettleBlock<Masker, kCrLineEnds, true>(m, buffer, base, filled, carry, stop)) {
     // The buffer ends at a block's end. Its last byte ended a line (an

@@ -40,6 +40,15 @@ struct Sse2Masker {
     masks.blankStarts = masks.crs | masks.lfs | masks.spaces | BitsOf(semicolons);
     return masks;
   }
+  static bool HasLineEnd(const char* block) {
+    __m128i ends = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+      __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+      ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    }
+    return _mm_movemask_epi8(ends) != 0;
+  }
   static std::uint64_t Count(std::uint64_t bits) { return line_scan_kernel::CountBits(bits); }
 };
 
