@@ -71,8 +71,8 @@ KBC_AVX2 SettledLines SettleBlankLinesAvx2(const char* buffer, std::size_t posit
   return line_scan_kernel::SettleWith<Avx2Masker>(buffer, position, filled, lineEnds);
 }
 
-// As the SSE2 version: one saturating subtraction a vector finds whether
-// any byte lies below 27, and only then are the three compared for. (No
+// As the SSE2 version: the smallest of 128 bytes tells whether any lies
+// below 27, and only then are the three compared for. (No
 // vector lives in an array: a compiler for Windows may not align the
 // stack to 32 bytes for one.)
 KBC_AVX2 std::size_t FirstLineEndOrCtrlZAvx2(const char* bytes, std::size_t size) {
@@ -82,9 +82,9 @@ KBC_AVX2 std::size_t FirstLineEndOrCtrlZAvx2(const char* bytes, std::size_t size
     __m256i v1 = Load(bytes + at + 32);
     __m256i v2 = Load(bytes + at + 64);
     __m256i v3 = Load(bytes + at + 96);
-    __m256i low = _mm256_or_si256(_mm256_or_si256(_mm256_subs_epu8(above, v0), _mm256_subs_epu8(above, v1)),
-                                  _mm256_or_si256(_mm256_subs_epu8(above, v2), _mm256_subs_epu8(above, v3)));
-    if (_mm256_testz_si256(low, low)) continue;
+    __m256i smallest = _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3));
+    __m256i below = _mm256_subs_epu8(above, smallest);
+    if (_mm256_testz_si256(below, below)) continue;
     std::uint64_t low64 = LineEndOrCtrlZBits(v0) | std::uint64_t{LineEndOrCtrlZBits(v1)} << 32;
     std::uint64_t high64 = LineEndOrCtrlZBits(v2) | std::uint64_t{LineEndOrCtrlZBits(v3)} << 32;
     if (low64 == 0 && high64 == 0) continue;

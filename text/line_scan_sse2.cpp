@@ -58,9 +58,9 @@ SettledLines SettleBlankLinesSse2(const char* buffer, std::size_t position, std:
   return line_scan_kernel::SettleWith<Sse2Masker>(buffer, position, filled, lineEnds);
 }
 
-// 128 bytes a step: one saturating subtraction a vector tells whether any
-// byte lies below 27 (the three bytes sought, and tabs and the other
-// control bytes); only then are the three compared for.
+// 128 bytes a step: the smallest of their bytes tells whether any lies
+// below 27 (the three bytes sought, and tabs and the other control
+// bytes); only then are the three compared for.
 std::size_t FirstLineEndOrCtrlZSse2(const char* bytes, std::size_t size) {
   const __m128i above = _mm_set1_epi8(27);
   const __m128i cr = _mm_set1_epi8('\r');
@@ -68,12 +68,14 @@ std::size_t FirstLineEndOrCtrlZSse2(const char* bytes, std::size_t size) {
   const __m128i ctrlZ = _mm_set1_epi8(26);
   for (std::size_t at = 0; at < size; at += 128) {
     __m128i v[8];
-    __m128i low = _mm_setzero_si128();
-    for (int i = 0; i < 8; ++i) {
+    v[0] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    __m128i smallest = v[0];
+    for (int i = 1; i < 8; ++i) {
       v[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + at + 16 * i));
-      low = _mm_or_si128(low, _mm_subs_epu8(above, v[i]));
+      smallest = _mm_min_epu8(smallest, v[i]);
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(low, _mm_setzero_si128())) == 0xFFFF) continue;
+    __m128i below = _mm_subs_epu8(above, smallest);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(below, _mm_setzero_si128())) == 0xFFFF) continue;
     for (int i = 0; i < 8; ++i) {
       __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[i], cr), _mm_cmpeq_epi8(v[i], lf)),
                                   _mm_cmpeq_epi8(v[i], ctrlZ));
