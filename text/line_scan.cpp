@@ -60,7 +60,7 @@ bool ScanPathRuns(ScanPath path) {
     case ScanPath::Sse2:
       return true;
     case ScanPath::Avx2:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
 #else
     case ScanPath::Sse2:
     case ScanPath::Avx2:

@@ -11,8 +11,9 @@
 
 #include "text/line_scan_kernel.h"
 
-// Every AVX2 processor has POPCNT too.
-#define KBC_AVX2 __attribute__((target("avx2,popcnt")))
+// With POPCNT and BMI (an AND with a complement in one instruction), which
+// ChosenScanPath asks for beside AVX2.
+#define KBC_AVX2 __attribute__((target("avx2,popcnt,bmi")))
 
 namespace {
 

@@ -85,8 +85,9 @@ KBC_SCAN_INLINE bool SettleBlock(const BlockMasks& m, const char* buffer, std::s
   std::uint64_t lfsOfCrs = m.lfs & afterCr;
   // A line starts after every CR and LF, but for the LF of a CR LF.
   std::uint64_t lineStarts = ((m.crs | m.lfs) << 1 | carry.lineEnd) & ~lfsOfCrs;
+  // With CR line ends a lone LF is a character, and stops the settling
+  // before its line: the start it seems to make above lies past the stop.
   std::uint64_t loneLfs = kCrLineEnds ? m.lfs & ~afterCr : 0;
-  if (kCrLineEnds) lineStarts &= ~(loneLfs << 1);  // a lone LF is a character
   // A run of spaces that goes on is carried in as a start would be (its
   // first byte has no start of its own).
   std::uint64_t firstBytes = 0;
