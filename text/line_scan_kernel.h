@@ -2,11 +2,12 @@
 // path of text/line_scan.h: each path's file instantiates it with its own
 // way of making a block's masks (a `Masker`: `static BlockMasks
 // Make(const char* block)`, `static bool HasLineEnd(const char* block)`
-// and `static std::uint64_t Count(std::uint64_t bits)`, a popcount), declared in that file's unnamed namespace, and
-// inlines it into a function compiled for its instructions. So every
-// instantiation is the file's own, and nothing of one path's
-// instructions can reach another path through a shared inline function:
-// only builtins are used here.
+// and `static std::uint64_t Count(std::uint64_t bits)`, a popcount),
+// declared in that file's unnamed namespace, and inlines it into a
+// function compiled for its instructions. So every instantiation is the
+// file's own, and nothing of one path's instructions can reach another
+// path through a shared inline function: the functions here that are no
+// templates are static, and only builtins are called.
 //
 // note [settling blank lines by masks]
 // Every bit below stands for one byte of a block of 64. A line ends at
@@ -54,7 +55,7 @@ constexpr char kLf = 10;
 // `position`, a line's start): after the nearest CR or LF before it. No
 // LF of no CR LF can stand there with CR line ends, as it stops the
 // settling where it stands.
-KBC_SCAN_INLINE std::size_t StartOfLineAt(const char* buffer, std::size_t position, std::size_t at) {
+static KBC_SCAN_INLINE std::size_t StartOfLineAt(const char* buffer, std::size_t position, std::size_t at) {
   while (at > position && buffer[at - 1] != kCr && buffer[at - 1] != kLf) --at;
   return at;
 }
