@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the compiler, then kbc-show's reader, kbc-lsp's message handler and its framing, for a bounded time and
+# Fuzzes the compiler, then kbc-show's reader, kbc-lsp's message handler and its framing, and the
+# reader's scan paths against its walk, for a bounded time and
 # fails on any crash, leak, undefined behaviour or hang:
 #   fuzz/run_fuzzer.sh BUILD_DIR [SECONDS]
 # The seed corpus is made of the test fixtures, the examples, a source
@@ -46,3 +47,10 @@ mkdir -p "$work/lsp-corpus"
 mkdir -p "$work/frames-corpus"
 "$work/kbc_lsp_frames_fuzz" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -max_len=16384 \
   -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/frames-corpus" "$root/fuzz/frame-seeds"
+
+# The reader's scan paths against its walk, seeded with a few sources
+# whose first bytes choose the read sizes, for a third of the time.
+mkdir -p "$work/scan-corpus"
+"$work/line_scan_fuzz" -max_total_time="$(( (seconds + 2) / 3 ))" -timeout=10 -max_len=140000 \
+  -dict="$root/fuzz/kbc.dict" -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$work/scan-corpus" \
+  "$root/fuzz/scan-seeds"

@@ -26,6 +26,30 @@ std::size_t TakeFromMemory(LineReader& reader) {
   return taken;
 }
 
+// Cuts the buffer right after its first Ctrl-Z. The scan that looks for
+// it also finds the first CR or LF before it, so that a buffer of one
+// line is looked at once (a buffer of many lines is looked at once for
+// the Ctrl-Z and line by line for the rest).
+void CutAtCtrlZ(LineReader& reader) {
+  std::size_t searched = 0;
+  if (reader.scanPath != ScanPath::Reference) {
+    std::size_t first = FirstLineEndOrCtrlZ(reader.scanPath, reader.buffer, reader.filled);
+    char byte = first < reader.filled ? reader.buffer[first] : kCtrlZ;
+    if (byte == kCtrlZ) {
+      // Neither a CR nor an LF before the end or the Ctrl-Z.
+      if (first < reader.filled) reader.filled = first + 1;
+      reader.nextLf = reader.nextCr = reader.filled;
+      return;
+    }
+    (byte == kLf ? reader.nextLf : reader.nextCr) = first;
+    searched = first + 1;
+  }
+  const void* ctrlZ = std::memchr(reader.buffer + searched, kCtrlZ, reader.filled - searched);
+  if (ctrlZ != nullptr) {
+    reader.filled = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - reader.buffer) + 1;
+  }
+}
+
 // Makes at least one byte available unless the input has ended.
 //
 // Nothing after a Ctrl-Z is ever read (the Ctrl-Z itself is never
@@ -42,10 +66,7 @@ bool Refill(LineReader& reader) {
                                            : ReadSome(reader.readOperation, reader.fd, reader.buffer,
                                                       LineReader::kBufferSize);
   if (reader.filled == 0) reader.physicalEnd = true;
-  const void* ctrlZ = std::memchr(reader.buffer, kCtrlZ, reader.filled);
-  if (ctrlZ != nullptr) {
-    reader.filled = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - reader.buffer) + 1;
-  }
+  CutAtCtrlZ(reader);
   return reader.filled > 0;
 }
 
@@ -270,9 +291,18 @@ std::uint64_t SkipBlank(LineReader& reader) {
 
 std::uint64_t SkipBlankLines(LineReader& reader) {
   // The first line end decides what ends the others: ReadLine finds it.
-  if (reader.lineEnds == LineEnds::Undecided || reader.skipLf) return 0;
-  if (reader.lineEnds == LineEnds::Unix) return SkipBlank<SkipMode::Unix>(reader);
-  return SkipBlank<SkipMode::Cr>(reader);
+  if (reader.lineEnds == LineEnds::Undecided || reader.skipLf || reader.position >= reader.filled) return 0;
+  // A line that starts with a character to compile is settled at once.
+  char first = reader.buffer[reader.position];
+  if (!MayStartBlankOrComment(first) && first != kCr && first != kLf) return 0;
+  // The masks settle what they can; the walk goes on from where they
+  // stop, and takes every line they leave to it.
+  SettledLines settled =
+      SettleBlankLines(reader.scanPath, reader.buffer, reader.position, reader.filled, reader.lineEnds);
+  reader.position = settled.position;
+  reader.editorLineShift -= static_cast<std::int64_t>(settled.loneCrs);
+  if (reader.lineEnds == LineEnds::Unix) return settled.lines + SkipBlank<SkipMode::Unix>(reader);
+  return settled.lines + SkipBlank<SkipMode::Cr>(reader);
 }
 
 namespace {
@@ -281,6 +311,7 @@ namespace {
 // memory (`memory` not null), nothing of it read yet.
 void StartInput(LineReader& reader, int fd, const char* memory, std::size_t memoryLeft, IoOperation readOperation) {
   reader.fd = fd;
+  reader.scanPath = ChosenScanPath();
   reader.memory = memory;
   reader.memoryLeft = memoryLeft;
   reader.delivered = 0;

@@ -18,6 +18,7 @@
 #include "text/fixed_text.h"
 #include "text/language_rules.h"
 #include "text/line_cut.h"
+#include "text/line_scan.h"
 #include "system/io_layer.h"
 
 struct LineReader {
@@ -27,6 +28,9 @@ struct LineReader {
   alignas(4096) char buffer[kBufferSize]{};
 
   int fd = -1;
+  /// How the buffer is scanned (ChosenScanPath, set when reading starts;
+  /// a test sets each path in turn).
+  ScanPath scanPath = ScanPath::Reference;
   /// When reading a buffer in memory instead of fd: the bytes not yet
   /// taken into `buffer`.
   const char* memory = nullptr;

@@ -1,0 +1,99 @@
+// The scans of text/line_scan.h with AVX2: 32 bytes a compare. Every
+// function here is compiled for AVX2 by its own attribute, and runs only
+// where ChosenScanPath found it.
+#include "text/line_scan_x86.h"
+
+#if defined(KBC_SCAN_X86)
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "text/line_scan_kernel.h"
+
+// With POPCNT and BMI (an AND with a complement in one instruction), which
+// ChosenScanPath asks for beside AVX2.
+#define KBC_AVX2 __attribute__((target("avx2,popcnt,bmi")))
+
+namespace {
+
+// Bit i set where byte i of the 64 compared is: `low` holds the compares
+// of the first 32, `high` of the others.
+KBC_AVX2 inline std::uint64_t BitsOf(__m256i low, __m256i high) {
+  auto lowMask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
+  auto highMask = static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
+  return std::uint64_t{lowMask} | std::uint64_t{highMask} << 32;
+}
+
+KBC_AVX2 inline __m256i Load(const char* at) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(at)); }
+
+// Bit i set where byte i of the 32 in `v` is a CR, an LF or a Ctrl-Z.
+KBC_AVX2 inline std::uint32_t LineEndOrCtrlZBits(__m256i v) {
+  __m256i hits = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                                                 _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+                                 _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26)));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+struct Avx2Masker {
+  KBC_AVX2 static line_scan_kernel::BlockMasks Make(const char* block) {
+    __m256i low = Load(block);
+    __m256i high = Load(block + 32);
+    __m256i crLow = _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\r'));
+    __m256i crHigh = _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\r'));
+    __m256i lfLow = _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\n'));
+    __m256i lfHigh = _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\n'));
+    __m256i spaceLow = _mm256_cmpeq_epi8(low, _mm256_set1_epi8(' '));
+    __m256i spaceHigh = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(' '));
+    __m256i blankLow = _mm256_or_si256(_mm256_or_si256(crLow, lfLow),
+                                       _mm256_or_si256(spaceLow, _mm256_cmpeq_epi8(low, _mm256_set1_epi8(';'))));
+    __m256i blankHigh = _mm256_or_si256(_mm256_or_si256(crHigh, lfHigh),
+                                        _mm256_or_si256(spaceHigh, _mm256_cmpeq_epi8(high, _mm256_set1_epi8(';'))));
+    return {BitsOf(crLow, crHigh), BitsOf(lfLow, lfHigh), BitsOf(spaceLow, spaceHigh), BitsOf(blankLow, blankHigh)};
+  }
+  KBC_AVX2 static bool HasLineEnd(const char* block) {
+    __m256i low = Load(block);
+    __m256i high = Load(block + 32);
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    __m256i ends = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)),
+                                   _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)));
+    return _mm256_testz_si256(ends, ends) == 0;
+  }
+  KBC_AVX2 static std::uint64_t Count(std::uint64_t bits) {
+    return static_cast<std::uint64_t>(__builtin_popcountll(bits));
+  }
+};
+
+}  // namespace
+
+KBC_AVX2 SettledLines SettleBlankLinesAvx2(const char* buffer, std::size_t position, std::size_t filled,
+                                           LineEnds lineEnds) {
+  return line_scan_kernel::SettleWith<Avx2Masker>(buffer, position, filled, lineEnds);
+}
+
+// As the SSE2 version: the smallest of 128 bytes tells whether any lies
+// below 27, and only then are the three compared for. (No
+// vector lives in an array: a compiler for Windows may not align the
+// stack to 32 bytes for one.)
+KBC_AVX2 std::size_t FirstLineEndOrCtrlZAvx2(const char* bytes, std::size_t size) {
+  const __m256i above = _mm256_set1_epi8(27);
+  for (std::size_t at = 0; at < size; at += 128) {
+    __m256i v0 = Load(bytes + at);
+    __m256i v1 = Load(bytes + at + 32);
+    __m256i v2 = Load(bytes + at + 64);
+    __m256i v3 = Load(bytes + at + 96);
+    __m256i smallest = _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3));
+    __m256i below = _mm256_subs_epu8(above, smallest);
+    if (_mm256_testz_si256(below, below)) continue;
+    std::uint64_t low64 = LineEndOrCtrlZBits(v0) | std::uint64_t{LineEndOrCtrlZBits(v1)} << 32;
+    std::uint64_t high64 = LineEndOrCtrlZBits(v2) | std::uint64_t{LineEndOrCtrlZBits(v3)} << 32;
+    if (low64 == 0 && high64 == 0) continue;
+    std::size_t found = at + (low64 != 0 ? static_cast<std::size_t>(__builtin_ctzll(low64))
+                                         : 64 + static_cast<std::size_t>(__builtin_ctzll(high64)));
+    return found < size ? found : size;  // past `size` lie bytes of an earlier read
+  }
+  return size;
+}
+
+#endif
