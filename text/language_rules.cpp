@@ -46,10 +46,25 @@ bool NormalFormOf(std::string_view text, Text& normal) {
 }
 
 bool NameKeyOf(std::string_view text, NameText& key) {
-  Text normal;
-  bool valid = NormalFormOf(text, normal);
-  key = NormalNameKey(normal);
-  return valid;
+  // Every name looked up comes here: the key is made as the name is
+  // checked, without the whole normal form. Only a name with a bad byte,
+  // whose key keeps what follows that byte as written, takes the long way.
+  text = text.substr(0, kLineLength);
+  char form[kLineLength];
+  std::size_t length = 0;
+  for (char c : text) {
+    char upper = kNameCharacters[static_cast<unsigned char>(c)];
+    if (upper == 0) {
+      Text normal;
+      NormalFormOf(text, normal);
+      key = NormalNameKey(normal);
+      return false;
+    }
+    form[length] = upper;
+    length += upper != kDropped;
+  }
+  key.Assign(NormalNameKey(std::string_view(form, length)));
+  return true;
 }
 
 std::size_t NameEditDistance(std::string_view a, std::string_view b) {
