@@ -93,6 +93,6 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
   if (!hasText) s.text = written;
   base.statementCount = number;
   IndexStatementName(base, state.names, number);
-  state.declarations[number] = {state.lineNumber, TrimSpaces(text), state.editorLineNumber};
+  RecordDeclaration(state, number, TrimSpaces(text));
   ObserveDeclaration(state, text, number);
 }

@@ -45,25 +45,36 @@ bool NormalFormOf(std::string_view text, Text& normal) {
   return valid;
 }
 
+namespace {
+
+// The key of any name: of its whole normal form.
+bool KeyOfWholeForm(std::string_view text, NameText& key) {
+  Text normal;
+  bool valid = NormalFormOf(text, normal);
+  key = NormalNameKey(normal);
+  return valid;
+}
+
+}  // namespace
+
 bool NameKeyOf(std::string_view text, NameText& key) {
-  // Every name looked up comes here: the key is made as the name is
-  // checked, without the whole normal form. Only a name with a bad byte,
-  // whose key keeps what follows that byte as written, takes the long way.
+  // Every name looked up comes here, mostly written as one word between
+  // spaces: that is checked and cut to its key in one pass over the word,
+  // without the whole normal form. A name with a space inside or a bad
+  // byte takes the long way.
   text = text.substr(0, kLineLength);
-  char form[kLineLength];
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  char form[kNameLength];
   std::size_t length = 0;
-  for (char c : text) {
-    char upper = kNameCharacters[static_cast<unsigned char>(c)];
-    if (upper == 0) {
-      Text normal;
-      NormalFormOf(text, normal);
-      key = NormalNameKey(normal);
-      return false;
-    }
-    form[length] = upper;
-    length += upper != kDropped;
+  for (std::size_t i = first; i < end; ++i) {
+    char upper = kNameCharacters[static_cast<unsigned char>(text[i])];
+    if (upper == 0 || upper == kDropped) return KeyOfWholeForm(text, key);
+    if (length < kNameLength) form[length++] = upper;
   }
-  key.Assign(NormalNameKey(std::string_view(form, length)));
+  key.Assign(std::string_view(form, length));
   return true;
 }
 
