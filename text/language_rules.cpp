@@ -67,14 +67,18 @@ bool NameKeyOf(std::string_view text, NameText& key) {
   std::size_t end = text.size();
   while (first < end && text[first] == ' ') ++first;
   while (end > first && text[end - 1] == ' ') --end;
-  char form[kNameLength];
-  std::size_t length = 0;
-  for (std::size_t i = first; i < end; ++i) {
-    char upper = kNameCharacters[static_cast<unsigned char>(text[i])];
-    if (upper == 0 || upper == kDropped) return KeyOfWholeForm(text, key);
-    if (length < kNameLength) form[length++] = upper;
+  // Every character looked up and kept alike, without a branch for each:
+  // whether one was a space or a bad byte is asked once, at the end.
+  std::size_t length = end - first;
+  char form[kLineLength];
+  bool oneWord = true;
+  for (std::size_t i = 0; i < length; ++i) {
+    char upper = kNameCharacters[static_cast<unsigned char>(text[first + i])];
+    form[i] = upper;
+    oneWord &= upper > kDropped;
   }
-  key.Assign(std::string_view(form, length));
+  if (!oneWord) return KeyOfWholeForm(text, key);
+  key.Assign(NormalNameKey(std::string_view(form, length)));
   return true;
 }
 
