@@ -69,16 +69,20 @@ bool NameKeyOf(std::string_view text, NameText& key) {
   while (end > first && text[end - 1] == ' ') --end;
   // Every character looked up and kept alike, without a branch for each:
   // whether one was a space or a bad byte is asked once, at the end.
+  // The key's characters kept, the rest only checked.
+  const char* word = text.data() + first;
   std::size_t length = end - first;
-  char form[kLineLength];
+  std::size_t kept = std::min(length, kNameLength);
+  char form[kNameLength];
   bool oneWord = true;
-  for (std::size_t i = 0; i < length; ++i) {
-    char upper = kNameCharacters[static_cast<unsigned char>(text[first + i])];
+  for (std::size_t i = 0; i < kept; ++i) {
+    char upper = kNameCharacters[static_cast<unsigned char>(word[i])];
     form[i] = upper;
     oneWord &= upper > kDropped;
   }
+  for (std::size_t i = kept; i < length; ++i) oneWord &= kNameCharacters[static_cast<unsigned char>(word[i])] > kDropped;
   if (!oneWord) return KeyOfWholeForm(text, key);
-  key.Assign(NormalNameKey(std::string_view(form, length)));
+  key.Assign(std::string_view(form, kept));
   return true;
 }
 
