@@ -80,7 +80,9 @@ bool NameKeyOf(std::string_view text, NameText& key) {
     form[i] = upper;
     oneWord &= upper > kDropped;
   }
-  for (std::size_t i = kept; i < length; ++i) oneWord &= kNameCharacters[static_cast<unsigned char>(word[i])] > kDropped;
+  for (std::size_t i = kept; i < length; ++i) {
+    oneWord &= kNameCharacters[static_cast<unsigned char>(word[i])] > kDropped;
+  }
   if (!oneWord) return KeyOfWholeForm(text, key);
   key.Assign(std::string_view(form, kept));
   return true;

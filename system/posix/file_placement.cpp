@@ -249,7 +249,8 @@ Placed CommitUnnamed(Placement& file, std::string_view bytes) {
     return Placed::Done;
   }
   int error = 0;
-  UnnamedRename renamed = RenameUnnamedOver(file.directory, file.unnamed, file.unnamedByPath, file.entry.c_str(), error);
+  UnnamedRename renamed =
+      RenameUnnamedOver(file.directory, file.unnamed, file.unnamedByPath, file.entry.c_str(), error);
   if (renamed == UnnamedRename::Unreachable) return DropUnnamed(file, kUnnamedUnreachable);
   if (renamed == UnnamedRename::NameFailed) FailIo(IoOperation::RenameBase, error);
   file.unnamed = -1;
