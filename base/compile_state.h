@@ -37,17 +37,18 @@ struct CompileState {
   std::uint16_t lastRule[kMaxStatements + 1]{};
   NameIndex names;
   Declaration declarations[kMaxStatements + 1];  // beside each statement's slot
-  /// The declarations' names as written, side by side, each up to a
-  /// line's length: kept apart from the records, so that names of ten
-  /// letters take a page of memory, not a line's room each (fourteen
-  /// pages for the records alone, each page a fault of a few µs).
-  char writtenNames[kMaxStatements * kLineLength]{};
-  std::uint16_t writtenNamesUsed = 0;
   Text currentLine;                   // the line being compiled, as read
   std::uint64_t lineNumber = 0;       // counts every line read; wide enough never to wrap
   /// Where an editor shows the line being compiled, which lone CRs or LFs
   /// inside lines make differ from lineNumber; 0 when not known.
   std::uint64_t editorLineNumber = 0;
+  /// The declarations' names as written, side by side, each up to a
+  /// line's length: kept apart from the records, so that names of ten
+  /// letters take a page of memory, not a line's room each (fourteen
+  /// pages for the records alone, each page a fault of a few µs). Last,
+  /// so that the fields above share their pages.
+  std::uint16_t writtenNamesUsed = 0;
+  char writtenNames[kMaxStatements * kLineLength]{};
 };
 
 /// Where an editor shows source line `line` of a message: the line being
