@@ -3,7 +3,8 @@
 
     report_all.py WORK ROUNDS KBC KBC_SHOW KBC_FLOOR
 
-Reads WORK/round.N.json (hyperfine), WORK/lsp.N.json (lsp_latency.py
+Reads WORK/round.N.small.json and WORK/round.N.large.json (hyperfine),
+WORK/lsp.N.json (lsp_latency.py
 --ratios) and WORK/rss.tsv (peak memory in KiB), and prints each row's
 ratio as the minimum and the median over the rounds of the ratio within
 each round, beside its target and the peak memory of both sides.
@@ -20,8 +21,9 @@ def main(argv):
     times = {}  # command -> one median a round
     lsp = []    # one record a round
     for r in range(1, rounds + 1):
-        for result in json.load(open(os.path.join(work, "round.%d.json" % r)))["results"]:
-            times.setdefault(result["command"], []).append(result["median"])
+        for part in ("small", "large"):
+            for result in json.load(open(os.path.join(work, "round.%d.%s.json" % (r, part))))["results"]:
+                times.setdefault(result["command"], []).append(result["median"])
         lsp.append(json.load(open(os.path.join(work, "lsp.%d.json" % r))))
     peaks = {}
     for line in open(os.path.join(work, "rss.tsv")):
@@ -63,7 +65,7 @@ def main(argv):
                  statistics.median(lsp_document), statistics.median(kbc_document),
                  "%d / %d KiB" % (lsp_peak, peak(command(kbc + " document.kb")))))
     publishes = max(r["publishes"] for r in lsp)
-    rows.append(("`kbc-lsp`, %d changes to the largest base in one burst, the newest diagnostics (%d publishes at most)"
+    rows.append(("`kbc-lsp`, %d changes to the largest base in one burst, the newest diagnostics (publishes: %d)"
                  % (lsp[0]["burst_changes"], publishes),
                  "one change", [r["burst"] / r["one"] for r in lsp], 2.0,
                  statistics.median(r["burst"] for r in lsp), statistics.median(r["one"] for r in lsp),

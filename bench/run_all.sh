@@ -10,8 +10,11 @@
 #
 # BUILD_DIR (default build) holds kbc, kbc-show, kbc-lsp and kbc-floor
 # (cmake --build BUILD_DIR --target kbc-floor: not built by default).
-# Environment: ROUNDS (default 20), RUNS (timed runs of each command a
-# round, default 5), WARMUP (before the first round, default 3), SHORT_MB
+# Environment: ROUNDS (default 20), RUNS (timed runs a round of each
+# command on the large sources, default 5), SMALL_RUNS (of each command on
+# the largest base and its compiled base, which take milliseconds and need
+# more runs for a steady median, default 30), WARMUP (before the first
+# round, default 3), SHORT_MB
 # (the short comment lines, default 100), ONELINE_MB (the line without a
 # line end, default 1024), LSP_MB (the document changed, default 10),
 # CHANGES (one-character changes a round, default 5), BURST (changes in the
@@ -25,10 +28,11 @@ repo_dir=$(dirname "$bench_dir")
 build=${1:-build}
 case $build in /*) ;; *) build=$repo_dir/$build ;; esac
 if [ "${QUICK:-0}" = 1 ]; then
-  : "${ROUNDS:=3}" "${RUNS:=2}" "${WARMUP:=1}" "${SHORT_MB:=5}" "${ONELINE_MB:=50}" "${LSP_MB:=2}" "${CHANGES:=3}" "${BURST:=50}"
+  : "${ROUNDS:=3}" "${RUNS:=2}" "${SMALL_RUNS:=5}" "${WARMUP:=1}" "${SHORT_MB:=5}" "${ONELINE_MB:=50}" "${LSP_MB:=2}" "${CHANGES:=3}" "${BURST:=50}"
 fi
 rounds=${ROUNDS:-20}
 runs=${RUNS:-5}
+small_runs=${SMALL_RUNS:-30}
 warmup=${WARMUP:-3}
 short_mb=${SHORT_MB:-100}
 oneline_mb=${ONELINE_MB:-1024}
@@ -94,20 +98,25 @@ check "" "$floor" largest.kb floor.bz "$size"
 # Each row: its name, the command, the command it is held against, its
 # target. The lsp rows come from lsp_latency.py, the kbc side of the first
 # from hyperfine in the same round.
-commands=(
+small=(
   "$kbc largest.kb" "$floor largest.kb floor.bz $size"
+  "$show largest.bz" "$show --dot largest.bz" "$show --check largest.bz" "cat largest.bz"
+)
+large=(
   "$kbc short.kb" "wc -l short.kb"
   "$kbc short-lf.kb" "wc -l short-lf.kb"
   "$kbc oneline.kb" "cat oneline.kb"
-  "$show largest.bz" "$show --dot largest.bz" "$show --check largest.bz" "cat largest.bz"
   "$kbc document.kb"
 )
+commands=("${small[@]}" "${large[@]}")
 for round in $(seq 1 "$rounds"); do
   echo "round $round of $rounds ..." >&2
   warm=$warmup
   [ "$round" -gt 1 ] && warm=0
-  hyperfine -N --style none --warmup "$warm" --runs "$runs" --export-json "round.$round.json" \
-    "${commands[@]}" >"round.$round.log" 2>&1
+  hyperfine -N --style none --warmup "$warm" --runs "$small_runs" --export-json "round.$round.small.json" \
+    "${small[@]}" >"round.$round.small.log" 2>&1
+  hyperfine -N --style none --warmup "$warm" --runs "$runs" --export-json "round.$round.large.json" \
+    "${large[@]}" >"round.$round.large.log" 2>&1
   python3 "$bench_dir/lsp_latency.py" "$lsp" --ratios document.kb largest.kb "$changes" "$burst" >"lsp.$round.json"
 done
 
@@ -123,7 +132,8 @@ for command in "${commands[@]}" "cat largest.kb" "cat short.kb" "cat short-lf.kb
 done
 
 describe_host() {
-  echo "- build: \`${build#"$repo_dir"/}\`; $rounds interleaved rounds of $runs runs a command, $warmup warm-up runs first;" \
+  echo "- build: \`${build#"$repo_dir"/}\`; $rounds interleaved rounds of $small_runs runs a command on the largest base" \
+    "and its compiled base, $runs on the others, $warmup warm-up runs first;" \
     "lsp: $changes one-character changes a round, a burst of $burst"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores;" \
     "AVX2: $(grep -qw avx2 /proc/cpuinfo && echo yes || echo no); load $(cut -d' ' -f1-3 /proc/loadavg)"
