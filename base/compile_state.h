@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/compile_observer.h"
 #include "base/message_sink.h"
@@ -18,8 +19,11 @@
 /// The compiled base has none of it.
 struct Declaration {
   std::uint64_t line = 0;  // the line that declared the statement
-  Text writtenName;        // its name as written there, inner spaces kept
   std::uint64_t editorLine = 0;  // where an editor shows that line (0: not known)
+  /// Its name as written there, inner spaces kept: in the state's
+  /// writtenNames (see WrittenName).
+  std::uint16_t writtenStart = 0;
+  std::uint8_t writtenLength = 0;
 };
 
 struct CompileState {
@@ -38,6 +42,13 @@ struct CompileState {
   /// Where an editor shows the line being compiled, which lone CRs or LFs
   /// inside lines make differ from lineNumber; 0 when not known.
   std::uint64_t editorLineNumber = 0;
+  /// The declarations' names as written, side by side, each up to a
+  /// line's length: kept apart from the records, so that names of ten
+  /// letters take a page of memory, not a line's room each (fourteen
+  /// pages for the records alone, each page a fault of a few µs). Last,
+  /// so that the fields above share their pages.
+  std::uint16_t writtenNamesUsed = 0;
+  char writtenNames[kMaxStatements * kLineLength]{};
 };
 
 /// Where an editor shows source line `line` of a message: the line being
@@ -45,3 +56,13 @@ struct CompileState {
 /// `line` itself. A message about the source as a whole (line 0) stands
 /// at its first line.
 std::uint64_t EditorLine(const CompileState& state, std::uint64_t line);
+
+/// Records statement `number`'s declaration at the line being compiled,
+/// with its name as written (cut to a line's length).
+void RecordDeclaration(CompileState& state, std::uint8_t number, std::string_view writtenName);
+
+/// Statement `number`'s name as written where it was declared.
+inline std::string_view WrittenName(const CompileState& state, std::uint8_t number) {
+  const Declaration& declaration = state.declarations[number];
+  return {state.writtenNames + declaration.writtenStart, declaration.writtenLength};
+}

@@ -10,9 +10,8 @@
 #include "text/language_rules.h"
 
 void NoteClash(const KnowledgeBase& base, CompileState& state, std::uint8_t earlier) {
-  const Declaration& declaration = state.declarations[earlier];
-  ReportNote(state, MessageId::NoteClash, declaration.line, earlier,
-             {msg::kNotePrefix, msg::kNoteClashPrefix, declaration.writtenName, msg::kNoteClashShared,
+  ReportNote(state, MessageId::NoteClash, state.declarations[earlier].line, earlier,
+             {msg::kNotePrefix, msg::kNoteClashPrefix, WrittenName(state, earlier), msg::kNoteClashShared,
               base.statements[earlier].name});
 }
 
@@ -29,7 +28,6 @@ void NoteClosestName(const KnowledgeBase& base, CompileState& state, const NameT
     }
   }
   if (closest == 0) return;
-  const Declaration& declaration = state.declarations[closest];
-  ReportNote(state, MessageId::NoteClosestName, declaration.line, closest,
-             {msg::kNotePrefix, msg::kNoteClosestName, declaration.writtenName});
+  ReportNote(state, MessageId::NoteClosestName, state.declarations[closest].line, closest,
+             {msg::kNotePrefix, msg::kNoteClosestName, WrittenName(state, closest)});
 }

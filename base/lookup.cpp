@@ -24,14 +24,23 @@ void NormalizeName(CompileState& state, Text& text) {
 
 namespace {
 
-std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
+// The name's whole normal form, for a message about it.
+Text NormalFormForMessage(std::string_view text) {
   Text normal;
-  if (!NormalFormOf(text, normal)) ReportBadCharacter(state, text, normal);
+  NormalFormOf(text, normal);
+  return normal;
+}
+
+// Only the key is made on the way to a statement found; the whole normal
+// form, whose text is a line's 255 bytes, only for a message.
+std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
+  NameText key;
+  if (!NameKeyOf(text, key)) ReportBadCharacter(state, text, NormalFormForMessage(text));
   if (state.errorFlag) return 0;
-  NameText key(NormalNameKey(normal));
   if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
   // The message names the reference in full, not cut to a name's length.
-  ReportErrorAbout(state, MessageId::NotDeclared, text, {msg::kStatementPrefix, normal, msg::kNotDeclaredSuffix});
+  ReportErrorAbout(state, MessageId::NotDeclared, text,
+                   {msg::kStatementPrefix, NormalFormForMessage(text), msg::kNotDeclaredSuffix});
   NoteClosestName(base, state, key);
   return 0;
 }

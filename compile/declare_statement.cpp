@@ -8,6 +8,7 @@
 #include "base/name_index.h"
 #include "base/reports.h"
 #include "compile/line_compilers.h"
+#include "text/language_rules.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -75,15 +76,20 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
   if (SplitAt("<", text, text, intervalText)) ParseInterval(state, intervalText, s.lowerBound, s.upperBound);
   Text written(text);  // keeps its letter case, for the display text
   RemoveSpaces(written);
-  Text nameText = written;
-  NormalizeName(state, nameText);
+  // The key alone is made on the way to a name declared; the whole normal
+  // form only for the message about a bad character.
+  NameText key;
+  if (!NameKeyOf(written, key)) {
+    Text nameText = written;
+    NormalizeName(state, nameText);
+  }
   if (state.errorFlag) return;
 
   if (written.Empty()) {
     SetWeightRange(base, state, s);
     return;
   }
-  s.name = NameText(nameText);
+  s.name = key;
   if (std::uint8_t earlier = StatementNamed(base, state.names, s.name)) {
     ReportErrorAbout(state, MessageId::DuplicateName, text, {msg::kDuplicateName});
     NoteClash(base, state, earlier);
@@ -93,6 +99,6 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
   if (!hasText) s.text = written;
   base.statementCount = number;
   IndexStatementName(base, state.names, number);
-  state.declarations[number] = {state.lineNumber, TrimSpaces(text), state.editorLineNumber};
+  RecordDeclaration(state, number, TrimSpaces(text));
   ObserveDeclaration(state, text, number);
 }

@@ -161,9 +161,13 @@ void WriteMessageOfHeldSource(void* context, const Message& message, std::initia
   }
 }
 
+// Up to 200 lines that come at once: written together, one write to each
+// stream, where a write a line cost more than compiling 300 rules.
 void WarnOfGoalsInNoRuleNow(void* context) {
   CompilerRun& run = *static_cast<CompilerRun*>(context);
+  BeginConsoleBatch();
   WarnOfGoalsInNoRule(run.base, run.state);
+  EndConsoleBatch();
 }
 
 // After a clean compile: the warnings, each where it falls between the

@@ -17,7 +17,7 @@ int CompileSourceInMemory(std::string_view name, std::string_view bytes, Knowled
   base = heldRun.base;
   writtenNames.assign(static_cast<std::size_t>(base.statementCount) + 1, "");
   for (int i = 1; i <= base.statementCount; ++i) {
-    writtenNames[static_cast<std::size_t>(i)] = std::string(heldRun.state.declarations[i].writtenName.View());
+    writtenNames[static_cast<std::size_t>(i)] = std::string(WrittenName(heldRun.state, static_cast<std::uint8_t>(i)));
   }
   return 0;
 }

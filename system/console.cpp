@@ -1,7 +1,9 @@
 #include "system/console.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 
 #include "system/io_layer.h"
@@ -106,20 +108,156 @@ void PutLineEnd(Line& line, std::string_view end) {
   line.length += end.size();
 }
 
+// --- The batch. ---
+
+constexpr std::size_t kBatchOutputRoom = 64 * 1024;
+constexpr std::size_t kBatchErrorRoom = 256 * 1024;
+constexpr std::size_t kBatchLines = 1024;  // lines of standard output
+
+enum BatchStage : std::sig_atomic_t { kNoBatch, kGathering, kWritingOutput, kWritingError };
+
+// Global, as the interrupt's handler must reach it: static storage, whose
+// lengths grow only once a line is whole in it, and untouched pages until
+// a batch uses them.
+struct ConsoleBatch {
+  char output[kBatchOutputRoom];
+  char error[kBatchErrorRoom];
+  /// For each line of standard output, where it ends and how much of
+  /// standard error was made before it: what goes out after a failure.
+  std::uint32_t outputEnd[kBatchLines];
+  std::uint32_t errorBefore[kBatchLines];
+  std::size_t lines;
+  /// -1 until the first line asks; then whether both streams are one.
+  int merged;
+  volatile std::sig_atomic_t outputLength;
+  volatile std::sig_atomic_t errorLength;
+  volatile std::sig_atomic_t stage;
+};
+ConsoleBatch batch;
+
+bool Batching() { return batch.stage != kNoBatch; }
+
+bool Merged() {
+  if (batch.merged < 0) batch.merged = ConsoleStreamsShareAFile() ? 1 : 0;
+  return batch.merged == 1;
+}
+
+std::string_view BatchOutput() { return {batch.output, static_cast<std::size_t>(batch.outputLength)}; }
+std::string_view BatchError() { return {batch.error, static_cast<std::size_t>(batch.errorLength)}; }
+
+// After a failed write of standard output: the lines of standard error made
+// before the first line of standard output not written whole.
+void WriteErrorLinesBefore(std::size_t written) {
+  batch.stage = kNoBatch;
+  std::size_t errorBytes = static_cast<std::size_t>(batch.errorLength);
+  for (std::size_t i = 0; i < batch.lines; ++i) {
+    if (batch.outputEnd[i] > written) {
+      errorBytes = batch.errorBefore[i];
+      break;
+    }
+  }
+  TryWriteToStandardError({batch.error, errorBytes});
+}
+
+// Writes what is gathered, and empties the batch.
+void WriteBatch() {
+  batch.stage = kWritingOutput;
+  if (batch.outputLength > 0) WriteToConsoleCounted(IoOperation::WriteMessage, BatchOutput(), WriteErrorLinesBefore);
+  batch.stage = kWritingError;
+  if (batch.errorLength > 0) TryWriteToStandardError(BatchError());
+  batch.outputLength = 0;
+  batch.errorLength = 0;
+  batch.lines = 0;
+}
+
+// Appends a whole line to one of the batch's streams; the length that the
+// handler reads grows after the bytes are in place.
+void Append(char* room, volatile std::sig_atomic_t& length, std::string_view line) {
+  std::memcpy(room + length, line.data(), line.size());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  length = static_cast<std::sig_atomic_t>(length + static_cast<std::sig_atomic_t>(line.size()));
+}
+
+void GatherOutputLine(std::string_view line) {
+  if (static_cast<std::size_t>(batch.outputLength) + line.size() > kBatchOutputRoom || batch.lines == kBatchLines) {
+    WriteBatch();
+    batch.stage = kGathering;
+  }
+  Append(batch.output, batch.outputLength, line);
+  if (Merged()) return;
+  batch.outputEnd[batch.lines] = static_cast<std::uint32_t>(batch.outputLength);
+  batch.errorBefore[batch.lines] = static_cast<std::uint32_t>(batch.errorLength);
+  ++batch.lines;
+}
+
+void GatherErrorLine(std::string_view line) {
+  if (Merged()) {
+    // One file: the line stands among those of standard output, where it
+    // was made; only their failure ends the run.
+    if (static_cast<std::size_t>(batch.outputLength) + line.size() > kBatchOutputRoom) {
+      WriteBatch();
+      batch.stage = kGathering;
+    }
+    Append(batch.output, batch.outputLength, line);
+    return;
+  }
+  if (static_cast<std::size_t>(batch.errorLength) + line.size() > kBatchErrorRoom) {
+    WriteBatch();
+    batch.stage = kGathering;
+  }
+  Append(batch.error, batch.errorLength, line);
+}
+
+void WriteOutputLine(std::string_view line) {
+  if (Batching()) {
+    GatherOutputLine(line);
+  } else {
+    WriteToConsole(IoOperation::WriteMessage, line);
+  }
+}
+
+void WriteErrorLine(std::string_view line) {
+  if (Batching()) {
+    GatherErrorLine(line);
+  } else {
+    TryWriteToStandardError(line);
+  }
+}
+
 }  // namespace
+
+void BeginConsoleBatch() {
+  batch.outputLength = 0;
+  batch.errorLength = 0;
+  batch.lines = 0;
+  batch.merged = -1;
+  batch.stage = kGathering;
+}
+
+void EndConsoleBatch() {
+  WriteBatch();
+  batch.stage = kNoBatch;
+}
+
+void WritePendingConsoleLines() {
+  std::sig_atomic_t stage = batch.stage;
+  batch.stage = kNoBatch;
+  if (stage == kGathering) TryWriteToConsole(IoOperation::WriteMessage, BatchOutput());
+  if (stage == kGathering || stage == kWritingOutput) TryWriteToStandardError(BatchError());
+}
 
 void WriteConsoleLine(std::initializer_list<std::string_view> pieces) {
   Line line;
   PutPieces(line, pieces);
   PutLineEnd(line, "\r\n");
-  WriteToConsole(IoOperation::WriteMessage, line.View());
+  WriteOutputLine(line.View());
 }
 
 void WriteNoteLine(std::initializer_list<std::string_view> pieces) {
   Line line;
   PutVisiblePieces(line, pieces);
   PutLineEnd(line, "\n");
-  TryWriteToStandardError(line.View());
+  WriteErrorLine(line.View());
 }
 
 void WritePrompt(std::string_view prompt) { WriteToConsole(IoOperation::WritePrompt, prompt); }
@@ -134,7 +272,7 @@ void WriteLocatedLine(std::string_view file, std::string_view kind, std::uint64_
   PutPieces(located, {":", {digits, static_cast<std::size_t>(end - digits)}, ": ", kind, ": "});
   PutVisiblePieces(located, pieces);
   PutLineEnd(located, "\n");
-  TryWriteToStandardError(located.View());
+  WriteErrorLine(located.View());
 }
 
 void WriteMessageLine(std::string_view file, std::string_view kind, std::uint64_t line,

@@ -1,6 +1,8 @@
 // The console's messages. Each line is written the moment it is made, in
 // one piece, so that at a terminal a warning shows at once and an
-// interrupted run has shown every line it made before.
+// interrupted run has shown every line it made before; only the lines of
+// a batch, which come all at once (the closing warnings), are gathered and
+// written together, one write to each stream.
 //
 // Standard output carries the messages as the language fixes them, each
 // line ended by CR LF. Standard error carries what is said beside them:
@@ -40,3 +42,24 @@ void WriteLocatedLine(std::string_view file, std::string_view kind, std::uint64_
 /// in `file` at `line`.
 void WriteMessageLine(std::string_view file, std::string_view kind, std::uint64_t line,
                       std::initializer_list<std::string_view> pieces);
+
+/// From here until EndConsoleBatch, the lines above are gathered instead
+/// of written: each stream's lines in the order made, or both streams'
+/// in one where they are one file (ConsoleStreamsShareAFile). They go out
+/// in one write to each stream at the end (sooner only where the batch's
+/// room of some hundred kilobytes is full), standard output first. A failed
+/// write of standard output ends the run as a line's failed write did,
+/// after the lines of standard error made before the first line it did not
+/// write whole. For lines made but not yet written when Ctrl-C comes, see
+/// WritePendingConsoleLines.
+void BeginConsoleBatch();
+void EndConsoleBatch();
+
+/// For the interrupt's handler, which ends the run: writes the lines of a
+/// batch not yet written, so that every line made before the signal is
+/// shown. While a stream's write is under way the kernel may have taken a
+/// part of it, which cannot be told from here: that stream gets nothing
+/// more (no byte is written twice; a write to a file is never cut short by
+/// a signal, only one to a terminal or pipe that was waiting), the other
+/// still gets its lines. Safe in a signal handler.
+void WritePendingConsoleLines();

@@ -95,8 +95,15 @@ bool TryReadSome(IoOperation operation, int fd, char* buffer, std::size_t size, 
 void WriteToConsole(IoOperation operation, std::string_view bytes);
 /// The same, for the failure report: true when every byte was written.
 bool TryWriteToConsole(IoOperation operation, std::string_view bytes);
+/// As WriteToConsole, but where the write fails, `beforeFailing` is told
+/// first how many of the bytes were written, so that what belongs with
+/// them goes out before the run ends.
+void WriteToConsoleCounted(IoOperation operation, std::string_view bytes, void (*beforeFailing)(std::size_t written));
 /// Writes all bytes to standard error, for a note; a failure is ignored.
 void TryWriteToStandardError(std::string_view bytes);
+/// True when standard output and standard error are one file (2>&1, a
+/// terminal), where what is written to each shows in the order written.
+bool ConsoleStreamsShareAFile();
 /// Closes `fd`; a failure (a write the file system could not finish, say)
 /// ends the run.
 void CloseFile(IoOperation operation, int fd);

@@ -45,11 +45,47 @@ bool NormalFormOf(std::string_view text, Text& normal) {
   return valid;
 }
 
-bool NameKeyOf(std::string_view text, NameText& key) {
+namespace {
+
+// The key of any name: of its whole normal form.
+bool KeyOfWholeForm(std::string_view text, NameText& key) {
   Text normal;
   bool valid = NormalFormOf(text, normal);
   key = NormalNameKey(normal);
   return valid;
+}
+
+}  // namespace
+
+bool NameKeyOf(std::string_view text, NameText& key) {
+  // Every name looked up comes here, mostly written as one word between
+  // spaces: that is checked and cut to its key in one pass over the word,
+  // without the whole normal form. A name with a space inside or a bad
+  // byte takes the long way.
+  text = text.substr(0, kLineLength);
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && text[first] == ' ') ++first;
+  while (end > first && text[end - 1] == ' ') --end;
+  // Every character looked up and kept alike, without a branch for each:
+  // whether one was a space or a bad byte is asked once, at the end.
+  // The key's characters kept, the rest only checked.
+  const char* word = text.data() + first;
+  std::size_t length = end - first;
+  std::size_t kept = std::min(length, kNameLength);
+  char form[kNameLength];
+  bool oneWord = true;
+  for (std::size_t i = 0; i < kept; ++i) {
+    char upper = kNameCharacters[static_cast<unsigned char>(word[i])];
+    form[i] = upper;
+    oneWord &= upper > kDropped;
+  }
+  for (std::size_t i = kept; i < length; ++i) {
+    oneWord &= kNameCharacters[static_cast<unsigned char>(word[i])] > kDropped;
+  }
+  if (!oneWord) return KeyOfWholeForm(text, key);
+  key.Assign(std::string_view(form, kept));
+  return true;
 }
 
 std::size_t NameEditDistance(std::string_view a, std::string_view b) {

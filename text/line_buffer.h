@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -16,6 +17,9 @@ struct LineBuffer {
   std::size_t length = 0;
 };
 
+/// PutNumber near the end of the storage, through a copy that Put cuts.
+void PutNumberThroughCopy(LineBuffer& buffer, long value);
+
 // Inline: a compiled base is made of thousands of short pieces, and for
 // the constant ones the copy becomes a store.
 inline void Put(LineBuffer& buffer, std::string_view text) {
@@ -26,8 +30,20 @@ inline void Put(LineBuffer& buffer, std::string_view text) {
   buffer.length += taken;
 }
 
-/// One number between two spaces of its own: " 12 ".
-void PutNumber(LineBuffer& buffer, long value);
+/// One number between two spaces of its own: " 12 ", written where it
+/// goes. Inline, as Put is: a base is thousands of numbers.
+inline void PutNumber(LineBuffer& buffer, long value) {
+  constexpr std::size_t kLongest = 22;  // a 64-bit number with its sign and spaces
+  if (buffer.storage.size() - buffer.length < kLongest) {
+    PutNumberThroughCopy(buffer, value);
+    return;
+  }
+  char* start = buffer.storage.data() + buffer.length;
+  start[0] = ' ';
+  char* end = std::to_chars(start + 1, start + kLongest - 1, value).ptr;
+  *end++ = ' ';
+  buffer.length += static_cast<std::size_t>(end - start);
+}
 
 inline void PutLineEnd(LineBuffer& buffer) { Put(buffer, "\r\n"); }
 /// What has been put so far.

@@ -2,31 +2,16 @@
 
 #include <cstring>
 
-namespace {
-
-// Where `separator` (one or two characters) first stands in `source`, or
-// null: a scan for its first character, then a look at the second.
-const char* Find(std::string_view separator, std::string_view source) {
-  const char* end = source.data() + source.size();
-  for (const char* at = source.data(); at != end; ++at) {
+std::size_t FindPair(std::string_view separator, std::string_view source) {
+  // A scan for the first character, then a look at the second.
+  const char* start = source.data();
+  const char* end = start + source.size();
+  for (const char* at = start; at != end; ++at) {
     at = static_cast<const char*>(std::memchr(at, separator[0], static_cast<std::size_t>(end - at)));
-    if (at == nullptr) return nullptr;
-    if (separator.size() == 1) return at;
-    if (static_cast<std::size_t>(end - at) >= separator.size() && at[1] == separator[1]) return at;
+    if (at == nullptr) return std::string_view::npos;
+    if (end - at >= 2 && at[1] == separator[1]) return static_cast<std::size_t>(at - start);
   }
-  return nullptr;
-}
-
-}  // namespace
-
-bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,
-             std::string_view& after) {
-  const char* at = Find(separator, source);
-  if (at == nullptr) return false;
-  std::size_t length = static_cast<std::size_t>(at - source.data());
-  before = {source.data(), length};
-  after = {at + separator.size(), source.size() - length - separator.size()};
-  return true;
+  return std::string_view::npos;
 }
 
 namespace {

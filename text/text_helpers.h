@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/fixed_text.h"
@@ -12,8 +13,26 @@
 /// of one line; `source` is taken by value, so `before` or `after` may be
 /// the very variable passed as the source, which is how a text is consumed
 /// piece by piece.
-bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,
-             std::string_view& after);
+/// Where the two characters of `separator` first stand in `source`, or
+/// npos.
+std::size_t FindPair(std::string_view separator, std::string_view source);
+
+// Inline: a rule line is split a dozen times, mostly at one character, and
+// a call that saves and restores its registers cost more than the search.
+inline bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,
+                    std::string_view& after) {
+  std::size_t at = std::string_view::npos;
+  if (separator.size() == 2) {
+    at = FindPair(separator, source);
+  } else if (!source.empty()) {
+    const void* found = std::memchr(source.data(), separator[0], source.size());
+    if (found != nullptr) at = static_cast<std::size_t>(static_cast<const char*>(found) - source.data());
+  }
+  if (at == std::string_view::npos) return false;
+  before = source.substr(0, at);
+  after = source.substr(at + separator.size());
+  return true;
+}
 
 /// True for a line that is blank or a comment: its first character other
 /// than a space (byte 32) is ';', or it has none. A tab is no space.

@@ -248,12 +248,24 @@ Placed CommitUnnamed(Placement& file, std::string_view bytes) {
     file.unnamed = -1;
     return Placed::Done;
   }
-  int error = NameTemporaryFile(file.directory, file.unnamed, file.unnamedByPath);
-  if (error == kUnnamedUnreachable) return DropUnnamed(file, error);
-  if (error != 0) FailIo(IoOperation::RenameBase, error);
-  CloseTemporary(file.unnamed);
+  int error = 0;
+  UnnamedRename renamed =
+      RenameUnnamedOver(file.directory, file.unnamed, file.unnamedByPath, file.entry.c_str(), error);
+  if (renamed == UnnamedRename::Unreachable) return DropUnnamed(file, kUnnamedUnreachable);
+  if (renamed == UnnamedRename::NameFailed) FailIo(IoOperation::RenameBase, error);
   file.unnamed = -1;
-  return PutTemporaryInPlace(file) ? Placed::Done : Placed::InPlace;
+  switch (renamed) {
+    case UnnamedRename::CloseFailed:
+      FailIo(IoOperation::CloseBase, error);
+    case UnnamedRename::RenameFailed:
+      if (file.route == Route::Replace && EntryCannotBeReplaced(error)) return Placed::InPlace;
+      FailIo(IoOperation::RenameBase, error);
+    case UnnamedRename::Interrupted:
+      // Only where the signal, let through, has not ended the run.
+      return Placed::Reopen;
+    default:
+      return Placed::Done;
+  }
 }
 
 // The same through a named temporary file, removed on every failure and

@@ -144,8 +144,9 @@ int AwaitConsole(IoOperation operation, int fd) {
 }
 
 // Writes every byte to standard output (or error): 0, or the errno that
-// stopped it.
-int WriteAllToConsole(IoOperation operation, std::string_view bytes, int fd = STDOUT_FILENO) {
+// stopped it, with `taken` telling how many went out before.
+int WriteAllCounting(IoOperation operation, std::string_view bytes, int fd, std::size_t& taken) {
+  taken = 0;
   while (!bytes.empty()) {
     ssize_t written = ioBackend.write(operation, fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -156,8 +157,14 @@ int WriteAllToConsole(IoOperation operation, std::string_view bytes, int fd = ST
     if (written < 0) return errno;
     if (written == 0) return EIO;  // no progress would loop for ever
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    taken += static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+int WriteAllToConsole(IoOperation operation, std::string_view bytes, int fd = STDOUT_FILENO) {
+  std::size_t taken = 0;
+  return WriteAllCounting(operation, bytes, fd, taken);
 }
 
 }  // namespace
@@ -170,8 +177,27 @@ bool TryWriteToConsole(IoOperation operation, std::string_view bytes) {
   return WriteAllToConsole(operation, bytes) == 0;
 }
 
+void WriteToConsoleCounted(IoOperation operation, std::string_view bytes,
+                           void (*beforeFailing)(std::size_t written)) {
+  std::size_t written = 0;
+  if (int error = WriteAllCounting(operation, bytes, STDOUT_FILENO, written)) {
+    beforeFailing(written);
+    FailIo(operation, error);
+  }
+}
+
 void TryWriteToStandardError(std::string_view bytes) {
   WriteAllToConsole(IoOperation::WriteMessage, bytes, STDERR_FILENO);
+}
+
+// A question whose failure fails nothing (the streams are then taken for
+// two), asked of the system itself as ReserveStandardDescriptors asks of
+// the standard descriptors: no operation of the table stands for it.
+bool ConsoleStreamsShareAFile() {
+  struct stat output;
+  struct stat error;
+  return ::fstat(STDOUT_FILENO, &output) == 0 && ::fstat(STDERR_FILENO, &error) == 0 &&
+         IdentityOf(output) == IdentityOf(error);
 }
 
 int WriteWhole(IoOperation operation, int fd, std::string_view bytes) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "system/console.h"
 #include "system/posix/backend.h"
 #include "system/posix/signals.h"
 #include "system/posix/temporary_file.h"
@@ -47,6 +48,7 @@ namespace {
 // the only state a signal handler can reach.
 void OnInterrupt(int) {
   RemoveTemporaryFile();
+  WritePendingConsoleLines();
   _exit(255);
 }
 

@@ -69,10 +69,13 @@ void OnEndingSignal(int signal) {
   raise(signal);
 }
 
-// Only a named temporary file needs them: an unnamed one vanishes with the
-// process. They are armed before the name is made, whichever way, because
-// a signal held while it is made arrives as soon as it is made. A run that
-// never names one is spared some fifty system calls.
+// Only a temporary file that has a name while the run may wait (one made
+// named, where the file system has no unnamed files: it is written and
+// flushed under that name) needs them: an unnamed one vanishes with the
+// process, and one named only for its rename never meets a signal (see
+// RenameUnnamedOver). They are armed before the name is made, because a
+// signal held while it is made arrives as soon as it is made. A run that
+// never makes one is spared a hundred system calls.
 void RemoveOnEndingSignals() {
   static bool armed = false;
   if (armed) return;
@@ -86,11 +89,9 @@ void RemoveOnEndingSignals() {
 }
 
 // Tries names until `make` makes one that did not exist (returning 0, or
-// the errno); records it.
+// the errno); records it. With every signal held, by the caller.
 template <typename Make>
 int MakeTemporaryName(int directory, Make make) {
-  RemoveOnEndingSignals();
-  SignalsHeld held;
   for (unsigned attempt = 0; attempt < kNamesTried; ++attempt) {
     FormatTemporaryName(attempt);
     int error = make();
@@ -137,11 +138,68 @@ int LinkUnnamed(int fd, bool byPath, int directory, const char* name) {
   return errno;
 }
 
-int NameTemporaryFile(int directory, int fd, bool byPath) {
-  return MakeTemporaryName(directory, [&] { return LinkUnnamed(fd, byPath, directory, temporaryName); });
+namespace {
+
+// As RenameTemporaryFile, with every signal held by the caller.
+int RenameHeldTemporaryFile(const char* entry) {
+  if (ioBackend.renameat(IoOperation::RenameBase, temporaryDirectory, temporaryName, temporaryDirectory, entry) ==
+      0) {
+    temporaryNamed = 0;
+    return 0;
+  }
+  int error = errno;
+  RemoveTemporaryFile();
+  return error;
+}
+
+// Whether a signal held now would end the run once let through: one of
+// those that end the process, or the interrupt, not ignored. What the
+// parent left ignored stays ignored, and a signal that only stops the
+// process or is of no matter to it lets the rename go on.
+bool EndingSignalPending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  auto ends = [&](int signal) {
+    struct sigaction current;
+    return sigismember(&pending, signal) == 1 && sigaction(signal, nullptr, &current) == 0 &&
+           current.sa_handler != SIG_IGN;
+  };
+  if (ends(SIGINT)) return true;
+  for (int ending : kEndingSignals) {
+    if (ends(ending)) return true;
+  }
+#ifdef SIGRTMIN
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) {
+    if (ends(realTime)) return true;
+  }
+#endif
+  return false;
+}
+
+}  // namespace
+
+UnnamedRename RenameUnnamedOver(int directory, int fd, bool byPath, const char* entry, int& error) {
+  SignalsHeld held;
+  error = MakeTemporaryName(directory, [&] { return LinkUnnamed(fd, byPath, directory, temporaryName); });
+  if (error == kUnnamedUnreachable) return UnnamedRename::Unreachable;
+  if (error != 0) return UnnamedRename::NameFailed;
+  // A failed close may mean lost bytes.
+  if (ioBackend.close(IoOperation::CloseBase, fd) != 0 && errno != EINTR) {
+    error = errno;
+    RemoveTemporaryFile();
+    return UnnamedRename::CloseFailed;
+  }
+  if (EndingSignalPending()) {
+    RemoveTemporaryFile();
+    return UnnamedRename::Interrupted;
+  }
+  error = RenameHeldTemporaryFile(entry);
+  return error == 0 ? UnnamedRename::Done : UnnamedRename::RenameFailed;
 }
 
 int CreateTemporaryFile(int directory, int& fd) {
+  RemoveOnEndingSignals();
+  SignalsHeld held;
   return MakeTemporaryName(directory, [&] {
     fd = ioBackend.openat(IoOperation::CreateBase, directory, temporaryName,
                           O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode);
@@ -151,14 +209,7 @@ int CreateTemporaryFile(int directory, int& fd) {
 
 int RenameTemporaryFile(const char* entry) {
   SignalsHeld held;
-  if (ioBackend.renameat(IoOperation::RenameBase, temporaryDirectory, temporaryName, temporaryDirectory, entry) ==
-      0) {
-    temporaryNamed = 0;
-    return 0;
-  }
-  int error = errno;
-  RemoveTemporaryFile();
-  return error;
+  return RenameHeldTemporaryFile(entry);
 }
 
 void RemoveTemporaryFile() {

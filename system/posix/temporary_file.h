@@ -26,14 +26,31 @@ bool PathReachesFile(IoOperation operation, int fd);
 /// kUnnamedUnreachable.
 int LinkUnnamed(int fd, bool byPath, int directory, const char* name);
 
-/// Gives the unnamed open file `fd` a temporary name in `directory`, with
-/// the signal handlers armed first. Returns 0, the errno, or
-/// kUnnamedUnreachable.
-int NameTemporaryFile(int directory, int fd, bool byPath);
+/// How RenameUnnamedOver went.
+enum class UnnamedRename {
+  Done,         // the file is under `entry`, closed
+  Unreachable,  // it cannot be linked: nothing named, fd still open
+  NameFailed,   // no temporary name could be made (error): fd still open
+  CloseFailed,  // the close failed (error): the temporary name removed
+  RenameFailed,  // the rename failed (error): the temporary name removed, fd closed
+  Interrupted,  // a signal that ends the run came meanwhile: the temporary
+                // name removed, fd closed, the older file as it was
+};
+
+/// Gives the unnamed file `fd`, written and flushed, a temporary name in
+/// `directory`, closes it and renames it over `entry`, with every
+/// catchable signal held from before the name is made until it is gone
+/// again (none of these calls waits): one hold where a handler for every
+/// signal that ends the process would take a hundred system calls. A
+/// signal that came meanwhile and would end the run has the name removed
+/// again instead of renamed, and ends the run as soon as it is let
+/// through, after the function returns.
+UnnamedRename RenameUnnamedOver(int directory, int fd, bool byPath, const char* entry, int& error);
 
 /// Creates a new, empty temporary file in `directory` and opens it for
 /// writing as `fd`; from then on every signal that ends the process and is
-/// not ignored removes it first. Returns 0 or the errno.
+/// not ignored removes it first (handlers armed for them, once a run: the
+/// file is written and flushed under its name). Returns 0 or the errno.
 int CreateTemporaryFile(int directory, int& fd);
 
 /// Renames the temporary file over `entry` in its directory. Returns 0, or

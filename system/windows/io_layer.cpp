@@ -48,16 +48,24 @@ std::string ReasonFor(DWORD error) {
   return reason;
 }
 
-// Writes every byte to the handle: 0, or the error that stopped it.
-DWORD WriteAll(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD chunk = bytes.size() > 0x10000000 ? 0x10000000 : static_cast<DWORD>(bytes.size());
+// Writes every byte to the handle: 0, or the error that stopped it, with
+// how many bytes went out before it in `done`.
+DWORD WriteAllCounting(HANDLE handle, std::string_view bytes, std::size_t& done) {
+  done = 0;
+  while (done < bytes.size()) {
+    std::size_t left = bytes.size() - done;
+    DWORD chunk = left > 0x10000000 ? 0x10000000 : static_cast<DWORD>(left);
     DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return GetLastError();
+    if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr)) return GetLastError();
     if (written == 0) return ERROR_WRITE_FAULT;  // no progress would loop for ever
-    bytes.remove_prefix(written);
+    done += written;
   }
   return 0;
+}
+
+DWORD WriteAll(HANDLE handle, std::string_view bytes) {
+  std::size_t done;
+  return WriteAllCounting(handle, bytes, done);
 }
 
 }  // namespace
@@ -147,7 +155,28 @@ bool TryWriteToConsole(IoOperation, std::string_view bytes) {
   return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes) == 0;
 }
 
+void WriteToConsoleCounted(IoOperation operation, std::string_view bytes,
+                           void (*beforeFailing)(std::size_t written)) {
+  std::size_t written = 0;
+  if (DWORD error = WriteAllCounting(GetStdHandle(STD_OUTPUT_HANDLE), bytes, written)) {
+    beforeFailing(written);
+    FailIo(operation, error);
+  }
+}
+
 void TryWriteToStandardError(std::string_view bytes) { WriteAll(GetStdHandle(STD_ERROR_HANDLE), bytes); }
+
+bool ConsoleStreamsShareAFile() {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (output == error) return true;
+  // Two consoles' handles are one screen; two handles of a file on a disk
+  // are one file when their identities are.
+  if (IsTerminal(1) && IsTerminal(2)) return true;
+  FileIdentity outputIdentity, errorIdentity;
+  return IdentityOfHandle(output, outputIdentity) && IdentityOfHandle(error, errorIdentity) &&
+         outputIdentity.device != 0 && outputIdentity == errorIdentity;
+}
 
 DWORD WriteWhole(HANDLE handle, std::string_view bytes) {
   DWORD written = 0;

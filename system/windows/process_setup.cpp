@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "system/console.h"
 #include "system/windows/temporary_file.h"
 
 void ReserveStandardDescriptors() {
@@ -20,18 +21,30 @@ void ReserveStandardDescriptors() {
 
 namespace {
 
-// Runs on a thread of its own. Ctrl-C and Ctrl-Break end the run as an
-// interrupt does on POSIX; closing the console, logging off and shutting
-// down end the process as the system does, and the temporary file goes
-// with its handle.
+// The thread that runs the program, which the handler's thread stops.
+HANDLE mainThread = nullptr;
+
+// The handler runs on a thread of its own while the main thread goes on:
+// the main thread is stopped first, where a signal stops it on POSIX, so
+// that the lines it gathered for one write go out once, and only once.
+void StopTheRunAndWriteItsLines() {
+  if (mainThread != nullptr) SuspendThread(mainThread);
+  WritePendingConsoleLines();
+}
+
+// Ctrl-C and Ctrl-Break end the run as an interrupt does on POSIX;
+// closing the console, logging off and shutting down end the process as
+// the system does, and the temporary file goes with its handle.
 BOOL WINAPI OnConsoleControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  EndInterrupted();
+  EndInterrupted(StopTheRunAndWriteItsLines);
 }
 
 }  // namespace
 
 void InstallSignalHandlers() {
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, THREAD_SUSPEND_RESUME,
+                  FALSE, 0);
   // A process started with Ctrl-C ignored (as a background job is) never
   // gets the event: the system keeps that from its handlers.
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);

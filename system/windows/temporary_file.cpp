@@ -103,9 +103,10 @@ void RemoveTemporaryFile() {
   RemoveLocked();
 }
 
-void EndInterrupted() {
+void EndInterrupted(void (*underTheLock)()) {
   // Never released: the run ends here, and a naming under way waits.
   AcquireSRWLockExclusive(&namingLock);
+  underTheLock();
   // A file still being written is left to the main thread's handle, which
   // the end of the process closes, and so deletes it as marked; only a
   // named one is deleted by its name.

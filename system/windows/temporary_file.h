@@ -31,5 +31,6 @@ void RemoveTemporaryFile();
 
 /// Ends the run as an interrupt does (status 255, silently), with the
 /// temporary file gone: from the console's control handler, whose thread
-/// waits for a naming under way to end.
-[[noreturn]] void EndInterrupted();
+/// waits for a naming under way to end, then does `underTheLock` (which
+/// stops the main thread and writes what it left unwritten).
+[[noreturn]] void EndInterrupted(void (*underTheLock)());

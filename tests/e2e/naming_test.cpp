@@ -110,6 +110,36 @@ TEST(Naming, ASignalWhileTheTemporaryNameIsMadeRemovesIt) {
   }
 }
 
+// As RunLikeMain, started by a parent that ignores the signal.
+void RunIgnoringWindowSignal(const std::vector<std::string>& argv) {
+  signal(windowSignal, SIG_IGN);
+  RunLikeMain(argv);
+}
+
+// What the parent left ignored stays ignored: the signal held in the
+// window, pending when the rename comes, is no reason to drop the new base.
+TEST(Naming, ASignalIgnoredAtTheStartLetsTheNewBaseTakeItsName) {
+  for (NewFile made : kNewFiles) {
+    for (int number : {SIGHUP, SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(NameOf(made)) + ", " + strsignal(number));
+      TempDir dir;
+      WriteFile(dir / "kb.txt", kSource);
+      WriteFile(dir / "kb.bz", kOlderBase);
+      windowSignal = number;
+      windowBackend = kPosixBackend;
+      if (made == NewFile::Unnamed) windowBackend.linkat = LinkThenSignal;
+      if (made == NewFile::Named) windowBackend.openat = CreateThenSignal;
+
+      KbcRun run = RunChild({{"kb.txt"}, "", dir.Path()}, RunIgnoringWindowSignal);
+
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(ReadFile(dir / "kb.bz"), kNewBase);
+      EXPECT_EQ(ListDir(dir.Path()), (Names{"kb.bz", "kb.txt"}));
+    }
+  }
+}
+
 // --- Flushed before named. ---
 
 std::string eventLog;  // a file outside the directory: the child appends to it
