@@ -56,6 +56,11 @@ const IoOperationInfo& InfoFor(IoOperation operation);
 /// Formats "Runtime error NNN at 0000:XXXX." without the line end.
 std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char (&buffer)[32]);
 
+/// Writes the failure report's line among the console's messages, or on
+/// standard error where standard output cannot take it (a full device):
+/// the first step of a failed operation's end on every system.
+void WriteRuntimeErrorReport(int errorNumber, IoOperation operation);
+
 /// Called right after the failure report with the operation and the
 /// system's reason for the failure, to tell on standard error which file
 /// it was and why.

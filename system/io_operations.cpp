@@ -103,3 +103,15 @@ std::string_view FormatRuntimeError(int errorNumber, IoOperation operation, char
                              errorNumber, static_cast<unsigned>(InfoFor(operation).location));
   return {buffer, static_cast<std::size_t>(length)};
 }
+
+void WriteRuntimeErrorReport(int errorNumber, IoOperation operation) {
+  char report[32];
+  std::string_view text = FormatRuntimeError(errorNumber, operation, report);
+  char line[sizeof report + 2];
+  text.copy(line, text.size());
+  line[text.size()] = '\r';
+  line[text.size() + 1] = '\n';
+  if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
+    TryWriteToStandardError({line, text.size() + 2});
+  }
+}

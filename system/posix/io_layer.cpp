@@ -67,17 +67,7 @@ int ErrorNumberFor(IoOperation operation, int error, const char* path) {
 
 void FailIo(IoOperation operation, int error, const char* path) {
   int errorNumber = ErrorNumberFor(operation, error, path);
-  char report[32];
-  std::string_view text = FormatRuntimeError(errorNumber, operation, report);
-  char line[sizeof report + 2];
-  text.copy(line, text.size());
-  line[text.size()] = '\r';
-  line[text.size() + 1] = '\n';
-  // The report line belongs to the console's messages; where standard
-  // output cannot take it (a full device), standard error shows it.
-  if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
-    TryWriteToStandardError({line, text.size() + 2});
-  }
+  WriteRuntimeErrorReport(errorNumber, operation);
   if (ioFailureNote.write != nullptr) ioFailureNote.write(ioFailureNote.context, operation, std::strerror(error));
   _exit(errorNumber);
 }

@@ -72,17 +72,7 @@ DWORD WriteAll(HANDLE handle, std::string_view bytes) {
 
 void FailIo(IoOperation operation, DWORD error, std::string_view why) {
   int errorNumber = ErrorNumberFor(error);
-  char report[32];
-  std::string_view text = FormatRuntimeError(errorNumber, operation, report);
-  char line[sizeof report + 2];
-  text.copy(line, text.size());
-  line[text.size()] = '\r';
-  line[text.size() + 1] = '\n';
-  // The report line belongs to the console's messages; where standard
-  // output cannot take it (a full device), standard error shows it.
-  if (!TryWriteToConsole(IoOperation::WriteMessage, {line, text.size() + 2})) {
-    TryWriteToStandardError({line, text.size() + 2});
-  }
+  WriteRuntimeErrorReport(errorNumber, operation);
   std::string reason = ReasonFor(error);
   if (!why.empty()) reason += " (" + std::string(why) + ")";
   if (ioFailureNote.write != nullptr) ioFailureNote.write(ioFailureNote.context, operation, reason);
