@@ -167,19 +167,14 @@ using Json = nlohmann::json;
 
 // A JSON text read as the library reads it (RFC 8259, nothing more: no
 // comments, no trailing commas, a UTF-8 byte-order mark skipped at the
-// start), into the library's own values.
-struct Reader {
-  std::string_view text;
-  std::size_t at = 0;
-  int depth = 0;
-  bool tooDeep = false;  // the library then reads the text
-};
+// start), into the library's own values, or only checked.
+using Reader = JsonCursor;
 
 // Nesting deeper than this is left to the library, which has no limit:
 // each level here is a frame on the stack.
 constexpr int kDeepest = 200;
 
-bool ReadValue(Reader& reader, Json& value);
+bool ReadValue(Reader& reader, Json* value, std::string& scratch);
 
 void SkipSpaces(Reader& reader) {
   while (reader.at < reader.text.size()) {
@@ -226,7 +221,7 @@ std::size_t Digits(std::string_view text, std::size_t at) {
 // A number as the library keeps it: an integer without fraction or
 // exponent that fits 64 bits (unsigned unless negative), else a double,
 // which must be finite.
-bool ReadNumber(Reader& reader, Json& value) {
+bool ReadNumber(Reader& reader, Json* value) {
   std::string_view text = reader.text;
   std::size_t begin = reader.at;
   std::size_t at = begin + (text[begin] == '-' ? 1 : 0);
@@ -254,65 +249,76 @@ bool ReadNumber(Reader& reader, Json& value) {
     std::int64_t number = 0;
     auto [end, error] = std::from_chars(first, last, number);
     if (error == std::errc() && end == last) {
-      value = number;
+      if (value != nullptr) *value = number;
       return true;
     }
   } else if (integer) {
     std::uint64_t number = 0;
     auto [end, error] = std::from_chars(first, last, number);
     if (error == std::errc() && end == last) {
-      value = number;
+      if (value != nullptr) *value = number;
       return true;
     }
   }
   double number = std::strtod(std::string(first, last).c_str(), nullptr);
   if (!std::isfinite(number)) return false;
-  value = number;
+  if (value != nullptr) *value = number;
   return true;
 }
 
-bool ReadLiteral(Reader& reader, std::string_view word, Json literal, Json& value) {
+bool ReadLiteral(Reader& reader, std::string_view word, Json literal, Json* value) {
   if (reader.text.substr(reader.at, word.size()) != word) return false;
   reader.at += word.size();
-  value = std::move(literal);
+  if (value != nullptr) *value = std::move(literal);
   return true;
 }
 
-bool ReadArray(Reader& reader, Json& value) {
-  value = Json::array();
-  Json::array_t& items = value.get_ref<Json::array_t&>();
+bool ReadArray(Reader& reader, Json* value, std::string& scratch) {
+  Json::array_t* items = nullptr;
+  if (value != nullptr) {
+    *value = Json::array();
+    items = &value->get_ref<Json::array_t&>();
+  }
   ++reader.at;
   if (Next(reader, ']')) return true;
   do {
-    items.emplace_back();
-    if (!ReadValue(reader, items.back())) return false;
+    if (items != nullptr) items->emplace_back();
+    if (!ReadValue(reader, items == nullptr ? nullptr : &items->back(), scratch)) return false;
   } while (Next(reader, ','));
   return Next(reader, ']');
 }
 
 // A key given twice keeps its last value, as with the library.
-bool ReadObject(Reader& reader, Json& value) {
-  value = Json::object();
-  Json::object_t& members = value.get_ref<Json::object_t&>();
+bool ReadObject(Reader& reader, Json* value, std::string& scratch) {
+  Json::object_t* members = nullptr;
+  if (value != nullptr) {
+    *value = Json::object();
+    members = &value->get_ref<Json::object_t&>();
+  }
   ++reader.at;
   if (Next(reader, '}')) return true;
   do {
+    if (members == nullptr) {
+      if (!ReadString(reader, scratch) || !Next(reader, ':') || !ReadValue(reader, nullptr, scratch)) return false;
+      continue;
+    }
     std::string key;
     Json member;
-    if (!ReadString(reader, key) || !Next(reader, ':') || !ReadValue(reader, member)) return false;
-    members[std::move(key)] = std::move(member);
+    if (!ReadString(reader, key) || !Next(reader, ':') || !ReadValue(reader, &member, scratch)) return false;
+    (*members)[std::move(key)] = std::move(member);
   } while (Next(reader, ','));
   return Next(reader, '}');
 }
 
-bool ReadValue(Reader& reader, Json& value) {
+bool ReadValue(Reader& reader, Json* value, std::string& scratch) {
   SkipSpaces(reader);
   if (reader.at >= reader.text.size()) return false;
   switch (reader.text[reader.at]) {
     case '"': {
+      if (value == nullptr) return ReadString(reader, scratch);
       std::string decoded;
       if (!ReadString(reader, decoded)) return false;
-      value = std::move(decoded);
+      *value = std::move(decoded);
       return true;
     }
     case '{':
@@ -321,7 +327,7 @@ bool ReadValue(Reader& reader, Json& value) {
         reader.tooDeep = true;
         return false;
       }
-      bool read = reader.text[reader.at] == '{' ? ReadObject(reader, value) : ReadArray(reader, value);
+      bool read = reader.text[reader.at] == '{' ? ReadObject(reader, value, scratch) : ReadArray(reader, value, scratch);
       --reader.depth;
       return read;
     }
@@ -346,9 +352,21 @@ nlohmann::json ParseJsonText(std::string_view text) {
     reader.at = 3;
   }
   Json value;
-  if (ReadValue(reader, value)) {
+  std::string scratch;
+  if (ReadValue(reader, &value, scratch)) {
     SkipSpaces(reader);
     if (reader.at == text.size()) return value;
   }
   return reader.tooDeep ? ParsedByTheLibrary(text) : Json(Json::value_t::discarded);
 }
+
+bool JsonNext(JsonCursor& cursor, char expected) { return Next(cursor, expected); }
+
+bool JsonAtEnd(JsonCursor& cursor) {
+  SkipSpaces(cursor);
+  return cursor.at == cursor.text.size();
+}
+
+bool ReadJsonString(JsonCursor& cursor, std::string& decoded) { return ReadString(cursor, decoded); }
+
+bool SkipJsonValue(JsonCursor& cursor, std::string& scratch) { return ReadValue(cursor, nullptr, scratch); }
