@@ -9,13 +9,14 @@ namespace {
 // The members of an object, each handed by its key to `member`, which
 // reads its value; false when it refuses one or the object is malformed.
 template <typename Member>
-bool ReadMembers(JsonCursor& cursor, std::string& key, Member member) {
+bool ReadMembers(JsonCursor& cursor, std::string& scratch, Member member) {
   if (!JsonNext(cursor, '{')) return false;
   ++cursor.depth;  // as ParseJsonText counts it, for the values skipped inside
   bool read = JsonNext(cursor, '}');
   if (!read) {
     do {
-      if (!ReadJsonString(cursor, key) || !JsonNext(cursor, ':') || !member(std::string_view(key))) return false;
+      std::string_view key;
+      if (!ReadJsonStringView(cursor, scratch, key) || !JsonNext(cursor, ':') || !member(key)) return false;
     } while (JsonNext(cursor, ','));
     read = JsonNext(cursor, '}');
   }
@@ -140,11 +141,13 @@ bool ReadChangeNotification(std::string_view text, ChangeNotification& change) {
   unsigned seen = 0;
   bool read = ReadMembers(cursor, change.scratch, [&](std::string_view name) {
     if (name == "jsonrpc") {
-      return FirstTime(seen, kJsonRpc) && ReadJsonString(cursor, change.scratch) && change.scratch == "2.0";
+      std::string_view value;
+      return FirstTime(seen, kJsonRpc) && ReadJsonStringView(cursor, change.scratch, value) && value == "2.0";
     }
     if (name == "method") {
-      return FirstTime(seen, kMethod) && ReadJsonString(cursor, change.scratch) &&
-             change.scratch == "textDocument/didChange";
+      std::string_view value;
+      return FirstTime(seen, kMethod) && ReadJsonStringView(cursor, change.scratch, value) &&
+             value == "textDocument/didChange";
     }
     if (name == "params") return FirstTime(seen, kParams) && ReadParams(cursor, change);
     if (name == "id") return false;  // a request, or a response

@@ -39,12 +39,27 @@ struct JsonCursor {
 };
 
 /// Passes spaces, then `expected`; false, not moving past it, when
-/// another character (or the end) comes.
-bool JsonNext(JsonCursor& cursor, char expected);
+/// another character (or the end) comes. (Inline: a message's reading
+/// asks it at every token.)
+inline bool JsonNext(JsonCursor& cursor, char expected) {
+  for (; cursor.at < cursor.text.size(); ++cursor.at) {
+    char c = cursor.text[cursor.at];
+    if (c == expected) {
+      ++cursor.at;
+      return true;
+    }
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return false;
+}
 /// Passes spaces; whether the text ends there.
 bool JsonAtEnd(JsonCursor& cursor);
 /// A string, decoded as DecodeJsonString decodes it.
 bool ReadJsonString(JsonCursor& cursor, std::string& decoded);
+/// The same, without a copy when the string is plain (no escape, no byte
+/// past ASCII): `view` is then its characters in the text; else they are
+/// decoded into `scratch`, and `view` shows them there.
+bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_view& view);
 /// Checks a value as ParseJsonText would read it, building nothing;
 /// `scratch` takes the strings decoded on the way.
 bool SkipJsonValue(JsonCursor& cursor, std::string& scratch);
