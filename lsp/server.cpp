@@ -148,7 +148,9 @@ void ApplyEdit(OpenDocument& document, ChangeEdit& edit) {
     return;
   }
   std::size_t from = OffsetOf(document.text, document.lines, edit.start, document.encoding);
-  std::size_t to = OffsetOf(document.text, document.lines, edit.end, document.encoding);
+  // A character typed is a range of one position: found once.
+  bool oneSpot = edit.end.line == edit.start.line && edit.end.character == edit.start.character;
+  std::size_t to = oneSpot ? from : OffsetOf(document.text, document.lines, edit.end, document.encoding);
   if (to < from) std::swap(from, to);
   const std::string& text = edit.text;
   // The room is made first: should memory run out, the text and its
