@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "lsp/server.h"
@@ -32,6 +33,27 @@ ServerState OpenedServer() {
   HandleMessage(state, open.dump());
   state.outbox.clear();
   return state;
+}
+
+// The message handed to a server as it is and to another behind the
+// mark; the first's document, which must be the second's.
+const OpenDocument* ExpectSameAsTheGeneralWay(const std::string& message) {
+  static ServerState direct;
+  static ServerState general;
+  direct = OpenedServer();
+  general = OpenedServer();
+  HandleMessage(direct, message);
+  HandleMessage(general, std::string(kByteOrderMark) + message);
+  EXPECT_EQ(direct.outbox, general.outbox);
+  EXPECT_EQ(direct.documents.size(), 1u);
+  if (direct.documents.size() != 1u) return nullptr;
+  const OpenDocument& document = direct.documents.begin()->second;
+  const OpenDocument& reference = general.documents.begin()->second;
+  EXPECT_EQ(document.text, reference.text);
+  EXPECT_EQ(document.version, reference.version);
+  EXPECT_EQ(document.lines.starts, reference.lines.starts);
+  EXPECT_EQ(document.lines.starts, IndexLines(document.text).starts);
+  return &document;
 }
 
 struct ChangeCase {
@@ -152,21 +174,27 @@ TEST(LspChangeMessage, ReadsAPlainChangeAsTheGeneralWayDoes) {
     SCOPED_TRACE(c.id);
     ChangeNotification change;
     EXPECT_EQ(ReadChangeNotification(c.message, change), c.direct);
-    ServerState direct = OpenedServer();
-    ServerState general = OpenedServer();
-    HandleMessage(direct, c.message);
-    HandleMessage(general, std::string(kByteOrderMark) + c.message);
-    EXPECT_EQ(direct.outbox, general.outbox);
-    ASSERT_EQ(direct.documents.size(), 1u);
-    const OpenDocument& document = direct.documents.begin()->second;
-    const OpenDocument& reference = general.documents.begin()->second;
-    EXPECT_EQ(document.text, reference.text);
-    EXPECT_EQ(document.version, reference.version);
-    EXPECT_EQ(document.lines.starts, reference.lines.starts);
-    EXPECT_EQ(document.lines.starts, IndexLines(document.text).starts);
-    if (c.after != nullptr) {
-      EXPECT_EQ(document.text, c.after);
+    const OpenDocument* document = ExpectSameAsTheGeneralWay(c.message);
+    if (c.after != nullptr && document != nullptr) {
+      EXPECT_EQ(document->text, c.after);
     }
+  }
+}
+
+// Plain messages with a piece put in at a random place or in place of a
+// byte: most of them no longer plain, many no JSON.
+TEST(LspChangeMessage, ReadsRandomlyBrokenChangesAsTheGeneralWayDoes) {
+  const std::string plain[] = {Insert("x"), Insert(R"(\r\n)", "2", "3"), Change(kDocumentItem, R"([{"text":"A"}])")};
+  const char* const pieces[] = {"\"", "\\", ",", ":", "{", "}", "[", "]", "1", "-", "0", ".5", "e1", "null", " ",
+                                "\"range\":", "\"text\":\"y\",", "\"line\":2,", "\\ud800", "\xff", "\t",
+                                "\"id\":1,", "\"version\":3,", "\"x\":[],"};
+  std::mt19937 random(5);
+  for (int i = 0; i < 3000; ++i) {
+    std::string message = plain[random() % std::size(plain)];
+    std::size_t at = random() % (message.size() + 1);
+    message.replace(at, random() % 2 == 0 && at < message.size() ? 1 : 0, pieces[random() % std::size(pieces)]);
+    SCOPED_TRACE(message);
+    ExpectSameAsTheGeneralWay(message);
   }
 }
 
