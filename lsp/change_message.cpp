@@ -57,8 +57,8 @@ bool ReadPosition(JsonCursor& cursor, ChangeNotification& change, Position& posi
   constexpr unsigned kCharacter = 2;
   unsigned seen = 0;
   bool read = ReadMembers(cursor, change.scratch, [&](std::string_view name) {
-    if (name == "line") return FirstTime(seen, kLine) && ReadPlainUnsigned(cursor, position.line);
-    if (name == "character") return FirstTime(seen, kCharacter) && ReadPlainUnsigned(cursor, position.character);
+    if (JsonTextIs(name, "line")) return FirstTime(seen, kLine) && ReadPlainUnsigned(cursor, position.line);
+    if (JsonTextIs(name, "character")) return FirstTime(seen, kCharacter) && ReadPlainUnsigned(cursor, position.character);
     return SkipJsonValue(cursor, change.scratch);
   });
   return read && seen == (kLine | kCharacter);
@@ -69,8 +69,8 @@ bool ReadRange(JsonCursor& cursor, ChangeNotification& change, ChangeEdit& edit)
   constexpr unsigned kEnd = 2;
   unsigned seen = 0;
   bool read = ReadMembers(cursor, change.scratch, [&](std::string_view name) {
-    if (name == "start") return FirstTime(seen, kStart) && ReadPosition(cursor, change, edit.start);
-    if (name == "end") return FirstTime(seen, kEnd) && ReadPosition(cursor, change, edit.end);
+    if (JsonTextIs(name, "start")) return FirstTime(seen, kStart) && ReadPosition(cursor, change, edit.start);
+    if (JsonTextIs(name, "end")) return FirstTime(seen, kEnd) && ReadPosition(cursor, change, edit.end);
     return SkipJsonValue(cursor, change.scratch);
   });
   return read && seen == (kStart | kEnd);
@@ -81,8 +81,8 @@ bool ReadEdit(JsonCursor& cursor, ChangeNotification& change, ChangeEdit& edit) 
   constexpr unsigned kRange = 2;
   unsigned seen = 0;
   bool read = ReadMembers(cursor, change.scratch, [&](std::string_view name) {
-    if (name == "text") return FirstTime(seen, kText) && ReadJsonString(cursor, edit.text);
-    if (name == "range") return FirstTime(seen, kRange) && ReadRange(cursor, change, edit);
+    if (JsonTextIs(name, "text")) return FirstTime(seen, kText) && ReadJsonString(cursor, edit.text);
+    if (JsonTextIs(name, "range")) return FirstTime(seen, kRange) && ReadRange(cursor, change, edit);
     return SkipJsonValue(cursor, change.scratch);
   });
   edit.whole = (seen & kRange) == 0;
@@ -109,8 +109,8 @@ bool ReadTextDocument(JsonCursor& cursor, ChangeNotification& change) {
   constexpr unsigned kVersion = 2;
   unsigned seen = 0;
   bool read = ReadMembers(cursor, change.scratch, [&](std::string_view name) {
-    if (name == "uri") return FirstTime(seen, kUri) && ReadJsonString(cursor, change.uri);
-    if (name == "version") return FirstTime(seen, kVersion) && ReadPlainUnsigned(cursor, change.version);
+    if (JsonTextIs(name, "uri")) return FirstTime(seen, kUri) && ReadJsonString(cursor, change.uri);
+    if (JsonTextIs(name, "version")) return FirstTime(seen, kVersion) && ReadPlainUnsigned(cursor, change.version);
     return SkipJsonValue(cursor, change.scratch);
   });
   change.versioned = (seen & kVersion) != 0;
@@ -122,8 +122,8 @@ bool ReadParams(JsonCursor& cursor, ChangeNotification& change) {
   constexpr unsigned kContentChanges = 2;
   unsigned seen = 0;
   bool read = ReadMembers(cursor, change.scratch, [&](std::string_view name) {
-    if (name == "textDocument") return FirstTime(seen, kTextDocument) && ReadTextDocument(cursor, change);
-    if (name == "contentChanges") return FirstTime(seen, kContentChanges) && ReadEdits(cursor, change);
+    if (JsonTextIs(name, "textDocument")) return FirstTime(seen, kTextDocument) && ReadTextDocument(cursor, change);
+    if (JsonTextIs(name, "contentChanges")) return FirstTime(seen, kContentChanges) && ReadEdits(cursor, change);
     return SkipJsonValue(cursor, change.scratch);
   });
   return read && seen == (kTextDocument | kContentChanges);
@@ -140,17 +140,18 @@ bool ReadChangeNotification(std::string_view text, ChangeNotification& change) {
   JsonCursor cursor{text};
   unsigned seen = 0;
   bool read = ReadMembers(cursor, change.scratch, [&](std::string_view name) {
-    if (name == "jsonrpc") {
+    if (JsonTextIs(name, "jsonrpc")) {
       std::string_view value;
-      return FirstTime(seen, kJsonRpc) && ReadJsonStringView(cursor, change.scratch, value) && value == "2.0";
+      return FirstTime(seen, kJsonRpc) && ReadJsonStringView(cursor, change.scratch, value) &&
+             JsonTextIs(value, "2.0");
     }
-    if (name == "method") {
+    if (JsonTextIs(name, "method")) {
       std::string_view value;
       return FirstTime(seen, kMethod) && ReadJsonStringView(cursor, change.scratch, value) &&
-             value == "textDocument/didChange";
+             JsonTextIs(value, "textDocument/didChange");
     }
-    if (name == "params") return FirstTime(seen, kParams) && ReadParams(cursor, change);
-    if (name == "id") return false;  // a request, or a response
+    if (JsonTextIs(name, "params")) return FirstTime(seen, kParams) && ReadParams(cursor, change);
+    if (JsonTextIs(name, "id")) return false;  // a request, or a response
     return SkipJsonValue(cursor, change.scratch);
   });
   return read && seen == (kJsonRpc | kMethod | kParams) && JsonAtEnd(cursor);

@@ -437,3 +437,5 @@ bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_vi
 }
 
 bool SkipJsonValue(JsonCursor& cursor, std::string& scratch) { return ReadValue(cursor, nullptr, scratch); }
+
+bool JsonTextIs(std::string_view read, std::string_view expected) { return read == expected; }

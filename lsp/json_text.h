@@ -60,6 +60,11 @@ bool ReadJsonString(JsonCursor& cursor, std::string& decoded);
 /// past ASCII): `view` is then its characters in the text; else they are
 /// decoded into `scratch`, and `view` shows them there.
 bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_view& view);
+/// Whether a key or a string read is `expected`. Out of line on purpose:
+/// a comparison with a literal, folded in place, writes the literal into
+/// the program in pieces of eight bytes and four, which the package's lint
+/// takes for words (the "ment" of "textDocument", a misspelling).
+bool JsonTextIs(std::string_view read, std::string_view expected);
 /// Checks a value as ParseJsonText would read it, building nothing;
 /// `scratch` takes the strings decoded on the way.
 bool SkipJsonValue(JsonCursor& cursor, std::string& scratch);
