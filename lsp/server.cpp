@@ -194,22 +194,30 @@ void DidChange(ServerState& state, Json& params) {
 }
 
 // A didChange that ReadChangeNotification read: what DidChange does with
-// it, without the library's values. False, with nothing done, when the
-// message is another or of another form, or the server would drop it.
-bool TakeChangeNotification(ServerState& state, std::string_view body, std::string* frame) {
-  if (!state.initialized || state.shutdownRequested) return false;
-  ChangeNotification& change = state.change;
-  if (!ReadChangeNotification(body, change)) return false;
-  // As the general way lets a frame go once it is read; a small one keeps
-  // its room for the next.
-  if (frame != nullptr && frame->capacity() > kKeptFrame) std::string().swap(*frame);
+// it, without the library's values.
+void ApplyChangeNotification(ServerState& state, ChangeNotification& change) {
   auto found = state.documents.find(change.uri);
-  if (found == state.documents.end()) return true;
+  if (found == state.documents.end()) return;
   OpenDocument& document = found->second;
   for (ChangeEdit& edit : change.edits) ApplyEdit(document, edit);
   if (change.versioned) document.version = static_cast<std::int64_t>(change.version);
   MarkChanged(state, change.uri);
-  return true;
+}
+
+// False, with nothing done, when the message is another or of another
+// form, or the server would drop it: it then goes the general way.
+bool TakeChangeNotification(ServerState& state, std::string_view body, std::string* frame) {
+  if (!state.initialized || state.shutdownRequested) return false;
+  ChangeNotification& change = state.change;
+  bool taken = ReadChangeNotification(body, change);
+  if (taken) {
+    // As the general way lets a frame go once it is read; a small one
+    // keeps its room for the next.
+    if (frame != nullptr && frame->capacity() > kKeptFrame) std::string().swap(*frame);
+    ApplyChangeNotification(state, change);
+  }
+  change.edits.clear();  // a long text inserted is not held twice
+  return taken;
 }
 
 void DidClose(ServerState& state, const Json& params) {
