@@ -8,6 +8,8 @@ namespace {
 
 // The members of an object, each handed by its key to `member`, which
 // reads its value; false when it refuses one or the object is malformed.
+// A key with escapes is decoded into `scratch`, which reading the value
+// may take again: `member` looks at the key before it reads.
 template <typename Member>
 bool ReadMembers(JsonCursor& cursor, std::string& scratch, Member member) {
   if (!JsonNext(cursor, '{')) return false;
