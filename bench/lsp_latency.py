@@ -33,6 +33,16 @@ ratio of that round:
 Every change is undone (and its diagnostics read) before the next round,
 untimed; each text compiles without a message, so every publish checked
 is empty.
+
+    lsp_latency.py --record FILE [--burst N]
+
+writes instead what the burst row sends as one input, to feed the server
+from a file (all of it queued, so the newest version alone is compiled):
+initialize, the largest base opened, N changes (default 1000; 0 for the
+baseline), shutdown and exit. The instructions a queued change costs are
+those of N changes less those of 0, over N:
+
+    valgrind --tool=callgrind build/kbc-lsp < FILE
 """
 
 import io
@@ -255,8 +265,25 @@ def ratios_main(binary, rounds, kbc, burst, runs, megabytes):
     return 0
 
 
+def record(path, burst):
+    text = source("largest")
+    line = comment_line_in_middle(text)
+    uri = "file:///bench.kb"
+    messages = [{"jsonrpc": "2.0", "id": 1, "method": "initialize", "params": {"capabilities": {}}},
+                {"jsonrpc": "2.0", "method": "textDocument/didOpen", "params": {
+                    "textDocument": {"uri": uri, "languageId": "kb", "version": 1, "text": text}}}]
+    messages += [change(uri, i + 2, line, 1 + i, 0, "x") for i in range(burst)]
+    messages += [{"jsonrpc": "2.0", "id": 2, "method": "shutdown"}, {"jsonrpc": "2.0", "method": "exit"}]
+    with open(path, "wb") as f:
+        f.write(b"".join(frame(m) for m in messages))
+    return 0
+
+
 def main(argv):
     argv = list(argv)
+    recorded = option(argv, "--record", None)
+    if recorded is not None:
+        return record(recorded, int(option(argv, "--burst", "1000")))
     ratios = "--ratios" in argv
     if ratios:
         argv.remove("--ratios")

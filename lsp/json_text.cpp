@@ -1,5 +1,6 @@
 #include "lsp/json_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -167,19 +168,14 @@ using Json = nlohmann::json;
 
 // A JSON text read as the library reads it (RFC 8259, nothing more: no
 // comments, no trailing commas, a UTF-8 byte-order mark skipped at the
-// start), into the library's own values.
-struct Reader {
-  std::string_view text;
-  std::size_t at = 0;
-  int depth = 0;
-  bool tooDeep = false;  // the library then reads the text
-};
+// start), into the library's own values, or only checked.
+using Reader = JsonCursor;
 
 // Nesting deeper than this is left to the library, which has no limit:
 // each level here is a frame on the stack.
 constexpr int kDeepest = 200;
 
-bool ReadValue(Reader& reader, Json& value);
+bool ReadValue(Reader& reader, Json* value, std::string& scratch);
 
 void SkipSpaces(Reader& reader) {
   while (reader.at < reader.text.size()) {
@@ -189,19 +185,70 @@ void SkipSpaces(Reader& reader) {
   }
 }
 
-bool Next(Reader& reader, char expected) {
-  SkipSpaces(reader);
-  if (reader.at >= reader.text.size() || reader.text[reader.at] != expected) return false;
-  ++reader.at;
-  return true;
+bool Next(Reader& reader, char expected) { return JsonNext(reader, expected); }
+
+// The bytes of a word of eight (the first lowest) that end a plain run
+// of a string, each as the high bit of its place: a quote, a backslash, a
+// control character, a byte past ASCII. A byte equal to b is a zero byte
+// of the word xor b repeated, and (y - 0x01..01) & ~y sets the high bit
+// of a zero byte's place; a borrow runs upwards only, so the lowest bit
+// set is that of the first such byte, where bits above it may be wrong.
+std::uint64_t PlainRunStops(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  auto equal = [&](unsigned char b) {
+    std::uint64_t y = word ^ (kOnes * b);
+    return (y - kOnes) & ~y;
+  };
+  return (word | (word - kOnes * 0x20) | equal('"') | equal('\\')) & kHighBits;
+}
+
+// Most strings of a message are short keys and values of printable
+// ASCII: one pass, eight bytes at a time, finds the quote that ends such
+// a string. Where the string holds an escape or a byte past ASCII first,
+// kNotPlain: it is read by its runs (ReadStringView). kNoString for a
+// control character, which no string holds, or no quote at all.
+constexpr std::size_t kNotPlain = std::string_view::npos;
+constexpr std::size_t kNoString = std::string_view::npos - 1;
+
+std::size_t PlainStringEnd(std::string_view text, std::size_t open) {
+  std::size_t at = open;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word;
+    while (text.size() - at >= sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      std::uint64_t stops = PlainRunStops(word);
+      if (stops != 0) {
+        at += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        break;
+      }
+      at += sizeof word;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c == '"') return at;
+    if (c < 0x20) return kNoString;
+    if (c == '\\' || c >= 0x80) return kNotPlain;
+  }
+  return kNoString;
 }
 
 // A string, from its opening quote: its characters end at the first
 // quote after an even number of backslashes (each backslash of a string
-// starts an escape), and are decoded in runs between the escapes.
-bool ReadString(Reader& reader, std::string& decoded) {
+// starts an escape), and are decoded in runs between the escapes. A plain
+// one is `view` itself, in the text; any other is decoded into `decoded`,
+// and `view` shows that.
+bool ReadStringView(Reader& reader, std::string& decoded, std::string_view& view) {
   if (!Next(reader, '"')) return false;
   std::size_t open = reader.at;
+  std::size_t plainEnd = PlainStringEnd(reader.text, open);
+  if (plainEnd == kNoString) return false;
+  if (plainEnd != kNotPlain) {
+    view = reader.text.substr(open, plainEnd - open);
+    reader.at = plainEnd + 1;
+    return true;
+  }
   std::size_t close = open;
   for (;;) {
     close = reader.text.find('"', close);
@@ -212,7 +259,16 @@ bool ReadString(Reader& reader, std::string& decoded) {
     ++close;
   }
   reader.at = close + 1;
-  return DecodeJsonString(reader.text.substr(open, close - open), decoded);
+  if (!DecodeJsonString(reader.text.substr(open, close - open), decoded)) return false;
+  view = decoded;
+  return true;
+}
+
+bool ReadString(Reader& reader, std::string& decoded) {
+  std::string_view view;
+  if (!ReadStringView(reader, decoded, view)) return false;
+  if (view.data() != decoded.data()) decoded.assign(view);
+  return true;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -226,7 +282,7 @@ std::size_t Digits(std::string_view text, std::size_t at) {
 // A number as the library keeps it: an integer without fraction or
 // exponent that fits 64 bits (unsigned unless negative), else a double,
 // which must be finite.
-bool ReadNumber(Reader& reader, Json& value) {
+bool ReadNumber(Reader& reader, Json* value) {
   std::string_view text = reader.text;
   std::size_t begin = reader.at;
   std::size_t at = begin + (text[begin] == '-' ? 1 : 0);
@@ -254,65 +310,80 @@ bool ReadNumber(Reader& reader, Json& value) {
     std::int64_t number = 0;
     auto [end, error] = std::from_chars(first, last, number);
     if (error == std::errc() && end == last) {
-      value = number;
+      if (value != nullptr) *value = number;
       return true;
     }
   } else if (integer) {
     std::uint64_t number = 0;
     auto [end, error] = std::from_chars(first, last, number);
     if (error == std::errc() && end == last) {
-      value = number;
+      if (value != nullptr) *value = number;
       return true;
     }
   }
   double number = std::strtod(std::string(first, last).c_str(), nullptr);
   if (!std::isfinite(number)) return false;
-  value = number;
+  if (value != nullptr) *value = number;
   return true;
 }
 
-bool ReadLiteral(Reader& reader, std::string_view word, Json literal, Json& value) {
+bool ReadLiteral(Reader& reader, std::string_view word, Json literal, Json* value) {
   if (reader.text.substr(reader.at, word.size()) != word) return false;
   reader.at += word.size();
-  value = std::move(literal);
+  if (value != nullptr) *value = std::move(literal);
   return true;
 }
 
-bool ReadArray(Reader& reader, Json& value) {
-  value = Json::array();
-  Json::array_t& items = value.get_ref<Json::array_t&>();
+bool ReadArray(Reader& reader, Json* value, std::string& scratch) {
+  Json::array_t* items = nullptr;
+  if (value != nullptr) {
+    *value = Json::array();
+    items = &value->get_ref<Json::array_t&>();
+  }
   ++reader.at;
   if (Next(reader, ']')) return true;
   do {
-    items.emplace_back();
-    if (!ReadValue(reader, items.back())) return false;
+    if (items != nullptr) items->emplace_back();
+    if (!ReadValue(reader, items == nullptr ? nullptr : &items->back(), scratch)) return false;
   } while (Next(reader, ','));
   return Next(reader, ']');
 }
 
 // A key given twice keeps its last value, as with the library.
-bool ReadObject(Reader& reader, Json& value) {
-  value = Json::object();
-  Json::object_t& members = value.get_ref<Json::object_t&>();
+bool ReadObject(Reader& reader, Json* value, std::string& scratch) {
+  Json::object_t* members = nullptr;
+  if (value != nullptr) {
+    *value = Json::object();
+    members = &value->get_ref<Json::object_t&>();
+  }
   ++reader.at;
   if (Next(reader, '}')) return true;
   do {
+    if (members == nullptr) {
+      std::string_view key;
+      if (!ReadStringView(reader, scratch, key) || !Next(reader, ':') || !ReadValue(reader, nullptr, scratch)) return false;
+      continue;
+    }
     std::string key;
     Json member;
-    if (!ReadString(reader, key) || !Next(reader, ':') || !ReadValue(reader, member)) return false;
-    members[std::move(key)] = std::move(member);
+    if (!ReadString(reader, key) || !Next(reader, ':') || !ReadValue(reader, &member, scratch)) return false;
+    (*members)[std::move(key)] = std::move(member);
   } while (Next(reader, ','));
   return Next(reader, '}');
 }
 
-bool ReadValue(Reader& reader, Json& value) {
+bool ReadValue(Reader& reader, Json* value, std::string& scratch) {
   SkipSpaces(reader);
   if (reader.at >= reader.text.size()) return false;
   switch (reader.text[reader.at]) {
     case '"': {
+      if (value == nullptr) {
+        std::string_view skipped;
+        return ReadStringView(reader, scratch, skipped);
+      }
       std::string decoded;
       if (!ReadString(reader, decoded)) return false;
-      value = std::move(decoded);
+      *value = std::move(decoded);
       return true;
     }
     case '{':
@@ -321,7 +392,7 @@ bool ReadValue(Reader& reader, Json& value) {
         reader.tooDeep = true;
         return false;
       }
-      bool read = reader.text[reader.at] == '{' ? ReadObject(reader, value) : ReadArray(reader, value);
+      bool read = reader.text[reader.at] == '{' ? ReadObject(reader, value, scratch) : ReadArray(reader, value, scratch);
       --reader.depth;
       return read;
     }
@@ -346,9 +417,25 @@ nlohmann::json ParseJsonText(std::string_view text) {
     reader.at = 3;
   }
   Json value;
-  if (ReadValue(reader, value)) {
+  std::string scratch;
+  if (ReadValue(reader, &value, scratch)) {
     SkipSpaces(reader);
     if (reader.at == text.size()) return value;
   }
   return reader.tooDeep ? ParsedByTheLibrary(text) : Json(Json::value_t::discarded);
 }
+
+bool JsonAtEnd(JsonCursor& cursor) {
+  SkipSpaces(cursor);
+  return cursor.at == cursor.text.size();
+}
+
+bool ReadJsonString(JsonCursor& cursor, std::string& decoded) { return ReadString(cursor, decoded); }
+
+bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_view& view) {
+  return ReadStringView(cursor, scratch, view);
+}
+
+bool SkipJsonValue(JsonCursor& cursor, std::string& scratch) { return ReadValue(cursor, nullptr, scratch); }
+
+bool JsonTextIs(std::string_view read, std::string_view expected) { return read == expected; }

@@ -1,5 +1,6 @@
 // The JSON texts of the messages, read into the JSON library's values,
-// their strings decoded in bulk.
+// their strings decoded in bulk; and a cursor for reading a message of
+// a known shape without building them.
 #pragma once
 
 #include <string>
@@ -26,3 +27,44 @@ bool DecodeJsonString(std::string_view quoted, std::string& decoded);
 /// between its escapes, not a character at a time, and nothing copied
 /// for an error message. Discarded when the text is no JSON.
 nlohmann::json ParseJsonText(std::string_view text);
+
+/// A place in a JSON text, for a reader that walks a message of a known
+/// shape itself and takes only what it needs (see change_message.h); what
+/// it accepts and refuses is what ParseJsonText accepts and refuses.
+struct JsonCursor {
+  std::string_view text;
+  std::size_t at = 0;
+  int depth = 0;
+  bool tooDeep = false;  // nesting left to the library: ParseJsonText reads it
+};
+
+/// Passes spaces, then `expected`; false, not moving past it, when
+/// another character (or the end) comes. (Inline: a message's reading
+/// asks it at every token.)
+inline bool JsonNext(JsonCursor& cursor, char expected) {
+  for (; cursor.at < cursor.text.size(); ++cursor.at) {
+    char c = cursor.text[cursor.at];
+    if (c == expected) {
+      ++cursor.at;
+      return true;
+    }
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return false;
+}
+/// Passes spaces; whether the text ends there.
+bool JsonAtEnd(JsonCursor& cursor);
+/// A string, decoded as DecodeJsonString decodes it.
+bool ReadJsonString(JsonCursor& cursor, std::string& decoded);
+/// The same, without a copy when the string is plain (no escape, no byte
+/// past ASCII): `view` is then its characters in the text; else they are
+/// decoded into `scratch`, and `view` shows them there.
+bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_view& view);
+/// Whether a key or a string read is `expected`. Out of line on purpose:
+/// a comparison with a literal, folded in place, writes the literal into
+/// the program in pieces of eight bytes and four, which the package's lint
+/// takes for words (the "ment" of "textDocument", a misspelling).
+bool JsonTextIs(std::string_view read, std::string_view expected);
+/// Checks a value as ParseJsonText would read it, building nothing;
+/// `scratch` takes the strings decoded on the way.
+bool SkipJsonValue(JsonCursor& cursor, std::string& scratch);

@@ -23,6 +23,9 @@ constexpr int kRequestFailed = -32803;
 
 constexpr int kIncrementalSync = 2;
 
+// A frame's body up to this size keeps its room once read, for the next.
+constexpr std::size_t kKeptFrame = 64 * 1024;
+
 void Send(ServerState& state, const Json& message) {
   // A document's bytes reach the answers, and they need not be UTF-8.
   state.outbox.push_back(message.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -138,21 +141,18 @@ void DidOpen(ServerState& state, Json& params) {
 // pair) the end of that character; so no edit splits a character or the
 // CR LF that ends a line. A range whose start comes after its end covers
 // the same characters. A change without a range replaces the whole text.
-bool ApplyChange(OpenDocument& document, Json& change) {
-  std::string text;
-  if (!TakeStringMember(change, "text", text)) return false;
-  const Json* range = Member(change, "range");
-  if (range == nullptr) {
-    document.text = std::move(text);
+void ApplyEdit(OpenDocument& document, ChangeEdit& edit) {
+  if (edit.whole) {
+    document.text = std::move(edit.text);
     document.lines = IndexLines(document.text, document.format.textLineEnd);
-    return true;
+    return;
   }
-  Position start;
-  Position end;
-  if (!PositionMember(*range, "start", start) || !PositionMember(*range, "end", end)) return false;
-  std::size_t from = OffsetOf(document.text, document.lines, start, document.encoding);
-  std::size_t to = OffsetOf(document.text, document.lines, end, document.encoding);
+  std::size_t from = OffsetOf(document.text, document.lines, edit.start, document.encoding);
+  // A character typed is a range of one position: found once.
+  bool oneSpot = edit.end.line == edit.start.line && edit.end.character == edit.start.character;
+  std::size_t to = oneSpot ? from : OffsetOf(document.text, document.lines, edit.end, document.encoding);
   if (to < from) std::swap(from, to);
+  const std::string& text = edit.text;
   // The room is made first: should memory run out, the text and its
   // index stay as they were, and in step.
   std::size_t lineEnds = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -163,6 +163,19 @@ bool ApplyChange(OpenDocument& document, Json& change) {
   document.text.reserve(document.text.size() - (to - from) + text.size());
   document.text.replace(from, to - from, text);
   UpdateLineIndex(document.lines, document.text, from, to - from, text.size());
+}
+
+// One item of contentChanges as the message holds it; false, with the
+// document as it was, for one of no known form.
+bool ApplyChange(OpenDocument& document, Json& change) {
+  ChangeEdit edit;
+  if (!TakeStringMember(change, "text", edit.text)) return false;
+  const Json* range = Member(change, "range");
+  edit.whole = range == nullptr;
+  if (!edit.whole && (!PositionMember(*range, "start", edit.start) || !PositionMember(*range, "end", edit.end))) {
+    return false;
+  }
+  ApplyEdit(document, edit);
   return true;
 }
 
@@ -178,6 +191,33 @@ void DidChange(ServerState& state, Json& params) {
   }
   ReadVersion(*Member(params, "textDocument"), document.version);
   MarkChanged(state, uri);
+}
+
+// A didChange that ReadChangeNotification read: what DidChange does with
+// it, without the library's values.
+void ApplyChangeNotification(ServerState& state, ChangeNotification& change) {
+  auto found = state.documents.find(change.uri);
+  if (found == state.documents.end()) return;
+  OpenDocument& document = found->second;
+  for (ChangeEdit& edit : change.edits) ApplyEdit(document, edit);
+  if (change.versioned) document.version = static_cast<std::int64_t>(change.version);
+  MarkChanged(state, change.uri);
+}
+
+// False, with nothing done, when the message is another or of another
+// form, or the server would drop it: it then goes the general way.
+bool TakeChangeNotification(ServerState& state, std::string_view body, std::string* frame) {
+  if (!state.initialized || state.shutdownRequested) return false;
+  ChangeNotification& change = state.change;
+  bool taken = ReadChangeNotification(body, change);
+  if (taken) {
+    // As the general way lets a frame go once it is read; a small one
+    // keeps its room for the next.
+    if (frame != nullptr && frame->capacity() > kKeptFrame) std::string().swap(*frame);
+    ApplyChangeNotification(state, change);
+  }
+  change.edits.clear();  // a long text inserted is not held twice
+  return taken;
 }
 
 void DidClose(ServerState& state, const Json& params) {
@@ -470,6 +510,7 @@ void Handle(ServerState& state, std::string_view body, std::string* frame) {
   // should one get through, it costs the one message an error, not the
   // server its life.
   try {
+    if (TakeChangeNotification(state, body, frame)) return;
     Json message = ParseJsonText(body);
     // A large document's text would otherwise be held once more while it
     // is compiled.

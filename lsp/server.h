@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lsp/change_message.h"
 #include "lsp/document.h"
 
 struct ServerState {
@@ -27,6 +28,9 @@ struct ServerState {
   std::vector<std::string> changed;
   /// The messages made and not yet sent, each the JSON text of one.
   std::vector<std::string> outbox;
+  /// The last didChange read without the JSON library (HandleFrame), kept
+  /// so that its room is reused.
+  ChangeNotification change;
 };
 
 /// Handles one message, the body of one frame, and settles. Whatever it

@@ -135,6 +135,24 @@ TEST(LspJsonText, ParsesDeepNestingAsTheLibraryDoes) {
   }
 }
 
+// A string is scanned eight bytes at a time for the byte that ends its
+// plain run: each such byte, and its neighbours in value, at every place
+// of a word and past the last whole word, as a key and as a value.
+TEST(LspJsonText, FindsTheEndOfAPlainRunAtEveryPlace) {
+  const std::string bytes[] = {"\"", "\\n", "\\u0041", "\x01", "\x1f", " ", "!", "#", "[", "]", "\x7f",
+                               "\xc4\x8d", "\xff", "\t"};
+  for (const std::string& byte : bytes) {
+    for (std::size_t before = 0; before < 18; ++before) {
+      for (std::size_t after : {0u, 1u, 7u, 9u}) {
+        std::string quoted = std::string(before, 'a') + byte + std::string(after, 'b');
+        SCOPED_TRACE(quoted);
+        ExpectSameAsTheLibrary("{\"" + quoted + "\":\"" + quoted + "\"}");
+        ExpectSameAsTheLibrary("[\"" + quoted + "\"]");
+      }
+    }
+  }
+}
+
 // Random texts from the pieces of JSON's grammar, most of them no JSON.
 TEST(LspJsonText, ParsesRandomStructuresAsTheLibraryDoes) {
   const char* const pieces[] = {"{", "}", "[", "]", ",", ":", "\"k\"", "\"\\u00e9\"", "1", "-2", "3.5", "1e5",
