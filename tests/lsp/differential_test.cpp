@@ -19,10 +19,15 @@ namespace {
 
 // Each source is a run of kbc. Under Wine a run costs some 80 ms and one
 // process can start no more than some 1,900 others, so a Windows build
-// tries a tenth of the sources.
+// tries a tenth of the sources. Under AddressSanitizer each source's
+// server work (the text built again from ranged edits) costs some fifteen
+// times as much, which would take the test near its time limit on a busy
+// machine: such a build tries a quarter, and the plain build all of them.
 constexpr int RunsOnThisSystem(int runs) {
-#ifdef _WIN32
+#if defined(_WIN32)
   return runs / 10;
+#elif defined(__SANITIZE_ADDRESS__)
+  return runs / 4;
 #else
   return runs;
 #endif
