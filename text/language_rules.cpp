@@ -45,17 +45,13 @@ bool NormalFormOf(std::string_view text, Text& normal) {
   return valid;
 }
 
-namespace {
-
-// The key of any name: of its whole normal form.
-bool KeyOfWholeForm(std::string_view text, NameText& key) {
+// The key by its definition: of the whole normal form.
+bool NameKeyOfNormalForm(std::string_view text, NameText& key) {
   Text normal;
   bool valid = NormalFormOf(text, normal);
   key = NormalNameKey(normal);
   return valid;
 }
-
-}  // namespace
 
 bool NameKeyOf(std::string_view text, NameText& key) {
   // Every name looked up comes here, mostly written as one word between
@@ -73,7 +69,7 @@ bool NameKeyOf(std::string_view text, NameText& key) {
   const char* word = text.data() + first;
   std::size_t length = end - first;
   std::size_t kept = std::min(length, kNameLength);
-  char form[kNameLength];
+  char form[kNameLength] = {};
   bool oneWord = true;
   for (std::size_t i = 0; i < kept; ++i) {
     char upper = kNameCharacters[static_cast<unsigned char>(word[i])];
@@ -83,8 +79,11 @@ bool NameKeyOf(std::string_view text, NameText& key) {
   for (std::size_t i = kept; i < length; ++i) {
     oneWord &= kNameCharacters[static_cast<unsigned char>(word[i])] > kDropped;
   }
-  if (!oneWord) return KeyOfWholeForm(text, key);
-  key.Assign(std::string_view(form, kept));
+  if (!oneWord) return NameKeyOfNormalForm(text, key);
+  // All of the key's room copied, zeros past the name included: a copy of
+  // fixed size, without the calls of a copy and a fill of any length.
+  key.Assign(std::string_view(form, kNameLength));
+  key.Truncate(kept);
   return true;
 }
 

@@ -48,6 +48,10 @@ constexpr std::string_view NormalNameKey(std::string_view normal) { return norma
 /// name may.
 bool NameKeyOf(std::string_view text, FixedText<kNameLength>& key);
 
+/// The same key by its definition, NormalNameKey of NormalFormOf: what
+/// NameKeyOf gives on every text, slower (tests hold the two together).
+bool NameKeyOfNormalForm(std::string_view text, FixedText<kNameLength>& key);
+
 /// True for two names in normal form that differ but that the cut to
 /// kNameLength makes one statement's name: the trap the hints warn of.
 constexpr bool CutMakesOneName(std::string_view normal, std::string_view otherNormal) {

@@ -158,4 +158,58 @@ TEST(NormalFormOf, ReadsAsMuchOfANameAsALineHolds) {
   EXPECT_EQ(normal.View(), "AB-cd");
 }
 
+TEST(NameKeyOf, TheKeyOfTheWholeNormalForm) {
+  const struct {
+    const char* id;
+    std::string text;
+    const char* key;
+    bool valid;
+  } cases[] = {
+      {"ten characters", "Vyrok017ab", "VYROK017AB", true},
+      {"between spaces", "  Vyrok017ab ", "VYROK017AB", true},
+      {"longer than a key", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJ", true},
+      {"eight", "abcdEFGH", "ABCDEFGH", true},
+      {"nine", "abcdEFGHi", "ABCDEFGHI", true},
+      {"short", "ab1", "AB1", true},
+      {"spaces inside", "Vy rok 017 ab cd", "VYROK017AB", true},
+      {"a bad byte past the key", "Vyrok017abcdefg-", "VYROK017AB", false},
+      {"a bad byte in the key", "Vyr@k017ab", "VYR@k017ab", false},
+      {"a letter with its high bit", "Vyrok017\xE1" "b", "VYROK017\xE1" "b", false},
+      {"empty", "   ", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    NameText key;
+    EXPECT_EQ(NameKeyOf(c.text, key), c.valid);
+    EXPECT_EQ(key.View(), c.key);
+  }
+}
+
+// Eight bytes are checked at once: every byte at every place of words of
+// every length up to three such blocks, between spaces or not, gets the
+// key and the answer of the definition.
+TEST(NameKeyOf, AgreesWithTheDefinitionOnEveryByteAtEveryPlace) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        for (const char* padding : {"", " "}) {
+          std::string word(length, 'q');
+          for (std::size_t i = 0; i < length; i += 3) word[i] = static_cast<char>('A' + i);
+          word[at] = static_cast<char>(byte);
+          std::string text = padding + word + padding;
+          NameText fast;
+          NameText defined;
+          bool fastValid = NameKeyOf(text, fast);
+          bool definedValid = NameKeyOfNormalForm(text, defined);
+          if (fastValid != definedValid || fast.View() != defined.View()) {
+            ADD_FAILURE() << "length " << length << ", byte " << byte << " at " << at << ": "
+                          << fast.View() << " against " << defined.View();
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
