@@ -93,16 +93,33 @@ std::size_t NextOf(const LineReader& reader, char byte, std::size_t& known) {
   return known;
 }
 
+// As NextOf, but no further than `limit` (at most `filled`): `limit`
+// when no `byte` lies before it. Only a search that reached the buffer's
+// end, or found its byte, is kept; one cut off at `limit` tells nothing
+// of the bytes past it.
+std::size_t NextOfBefore(const LineReader& reader, char byte, std::size_t& known, std::size_t limit) {
+  if (known != LineReader::kUnknown && known >= reader.position) return std::min(known, limit);
+  const char* start = reader.buffer + reader.position;
+  const void* found = std::memchr(start, byte, limit - reader.position);
+  if (found != nullptr) {
+    known = static_cast<std::size_t>(static_cast<const char*>(found) - reader.buffer);
+    return known;
+  }
+  if (limit == reader.filled) known = limit;
+  return limit;
+}
+
 // The length of the run of line characters at the start of `bytes`, the
 // rest of the buffer: up to the first CR or Ctrl-Z, or with Unix line
 // ends (and before the first line end) the first LF too. A Ctrl-Z can
 // only be the last byte (see Refill).
 std::size_t LineCharacters(LineReader& reader, const char* bytes, std::size_t size) {
   if (reader.lineEnds != LineEnds::Cr) {
-    // Neither byte is searched for past the other: a file of LF lines
-    // has no CR at all, and one search per line to the buffer's end
-    // would cost as much as the file.
-    std::size_t end = std::min(NextOf(reader, kLf, reader.nextLf), NextOf(reader, kCr, reader.nextCr));
+    // A CR is looked for only before the line's LF: a file of LF lines
+    // has no CR at all, and a search to the buffer's end, once a buffer,
+    // would look at every byte that the blank-line scan has settled.
+    // The LF found is kept, for the lines of a buffer with no LF left.
+    std::size_t end = NextOfBefore(reader, kCr, reader.nextCr, NextOf(reader, kLf, reader.nextLf));
     if (end == reader.filled && bytes[size - 1] == kCtrlZ) --end;
     return end - reader.position;
   }

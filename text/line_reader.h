@@ -22,7 +22,11 @@
 #include "system/io_layer.h"
 
 struct LineReader {
-  static constexpr std::size_t kBufferSize = 128 * 1024;
+  /// Each read costs a system call (over a microsecond on a virtual
+  /// machine), and a line with no end is read whole: 256 KiB halves the
+  /// calls of 128 KiB and still lies in the second-level cache, where the
+  /// scan finds the bytes the kernel has just copied.
+  static constexpr std::size_t kBufferSize = 256 * 1024;
   /// First and page-aligned: the kernel copies into an aligned buffer at
   /// several times the speed of one that starts a few bytes off.
   alignas(4096) char buffer[kBufferSize]{};

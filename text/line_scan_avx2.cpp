@@ -36,20 +36,21 @@ KBC_AVX2 inline std::uint32_t LineEndOrCtrlZBits(__m256i v) {
 }
 
 struct Avx2Masker {
+  // The ';' are joined to the others in the scalar masks, as with SSE2:
+  // three ORs of 64 bits instead of six of 32 bytes (this is most of
+  // the settling's work, a block at a time).
   KBC_AVX2 static line_scan_kernel::BlockMasks Make(const char* block) {
     __m256i low = Load(block);
     __m256i high = Load(block + 32);
-    __m256i crLow = _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\r'));
-    __m256i crHigh = _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\r'));
-    __m256i lfLow = _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\n'));
-    __m256i lfHigh = _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\n'));
-    __m256i spaceLow = _mm256_cmpeq_epi8(low, _mm256_set1_epi8(' '));
-    __m256i spaceHigh = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(' '));
-    __m256i blankLow = _mm256_or_si256(_mm256_or_si256(crLow, lfLow),
-                                       _mm256_or_si256(spaceLow, _mm256_cmpeq_epi8(low, _mm256_set1_epi8(';'))));
-    __m256i blankHigh = _mm256_or_si256(_mm256_or_si256(crHigh, lfHigh),
-                                        _mm256_or_si256(spaceHigh, _mm256_cmpeq_epi8(high, _mm256_set1_epi8(';'))));
-    return {BitsOf(crLow, crHigh), BitsOf(lfLow, lfHigh), BitsOf(spaceLow, spaceHigh), BitsOf(blankLow, blankHigh)};
+    std::uint64_t crs = BitsOf(_mm256_cmpeq_epi8(low, _mm256_set1_epi8('\r')),
+                               _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\r')));
+    std::uint64_t lfs = BitsOf(_mm256_cmpeq_epi8(low, _mm256_set1_epi8('\n')),
+                               _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\n')));
+    std::uint64_t spaces = BitsOf(_mm256_cmpeq_epi8(low, _mm256_set1_epi8(' ')),
+                                  _mm256_cmpeq_epi8(high, _mm256_set1_epi8(' ')));
+    std::uint64_t semicolons = BitsOf(_mm256_cmpeq_epi8(low, _mm256_set1_epi8(';')),
+                                      _mm256_cmpeq_epi8(high, _mm256_set1_epi8(';')));
+    return {crs, lfs, spaces, crs | lfs | spaces | semicolons};
   }
   KBC_AVX2 static bool HasLineEnd(const char* block) {
     __m256i low = Load(block);
