@@ -111,8 +111,11 @@ large=(
 commands=("${small[@]}" "${large[@]}")
 for round in $(seq 1 "$rounds"); do
   echo "round $round of $rounds ..." >&2
+  # After the first round's warm-up, each command still gets one untimed
+  # run a round, so that the first of a batch does not pay for the files
+  # of the batch before it.
   warm=$warmup
-  [ "$round" -gt 1 ] && warm=0
+  [ "$round" -gt 1 ] && warm=1
   hyperfine -N --style none --warmup "$warm" --runs "$small_runs" --export-json "round.$round.small.json" \
     "${small[@]}" >"round.$round.small.log" 2>&1
   hyperfine -N --style none --warmup "$warm" --runs "$runs" --export-json "round.$round.large.json" \

@@ -199,7 +199,7 @@ namespace {
 
 // What the compiler works in: a reader, a knowledge base and a
 // compilation's state, made fresh for each document. One for the server,
-// in static storage: the reader's buffer (128 KiB) and the base are too
+// in static storage: the reader's buffer (256 KiB) and the base are too
 // large for a stack, and the server is one thread that reads or compiles
 // one document at a time, never one within another, so one is enough.
 // (FindDeclaration reads with its reader too, into currentLine.)

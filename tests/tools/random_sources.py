@@ -558,9 +558,9 @@ class Source:
 
     def comment_run(self):
         """A long run of comment and blank lines, often past the reader's
-        128 KiB buffer."""
+        256 KiB buffer."""
         r = self.r
-        for _ in range(r.randint(500, 6000)):
+        for _ in range(r.randint(500, 12000)):
             self.lines.append(self.noise_line())
 
     def join(self):
