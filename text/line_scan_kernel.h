@@ -71,9 +71,10 @@ struct Carry {
   /// The lines settled, and how many of them ended at a lone CR.
   std::uint64_t lines = 0;
   std::uint64_t loneCrs = 0;
-  /// The line that goes on is settled (blank or a comment) and has gone
-  /// on through most of the block: the next blocks without a CR or an
-  /// LF are all of it, and need no masks.
+  /// The line that goes on is a comment: no run of spaces at its start
+  /// goes on, so its first other byte lay in a block settled, and was its
+  /// ';'. The next blocks without a CR or an LF are all of it, and need
+  /// no masks.
   bool inLongLine = false;
 };
 
@@ -125,7 +126,7 @@ KBC_SCAN_INLINE bool SettleBlock(const BlockMasks& m, const char* buffer, std::s
   carry.lineEnd = (m.crs | (kCrLineEnds ? lfsOfCrs : m.lfs)) >> 63;
   carry.spaces = carried;
   carry.cr = m.crs >> 63;
-  carry.inLongLine = (carry.lineEnd | carry.spaces | lineStarts >> 32) == 0;
+  carry.inLongLine = (carry.lineEnd | carry.spaces) == 0;
   return false;
 }
 
