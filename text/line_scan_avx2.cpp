@@ -52,14 +52,11 @@ struct Avx2Masker {
                                       _mm256_cmpeq_epi8(high, _mm256_set1_epi8(';')));
     return {crs, lfs, spaces, crs | lfs | spaces | semicolons};
   }
-  KBC_AVX2 static bool HasLineEnd(const char* block) {
-    __m256i low = Load(block);
-    __m256i high = Load(block + 32);
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    __m256i ends = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)),
-                                   _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)));
-    return _mm256_testz_si256(ends, ends) == 0;
+  // As with SSE2: any byte below 14.
+  KBC_AVX2 static bool MayHoldLineEnd(const char* block) {
+    __m256i smallest = _mm256_min_epu8(Load(block), Load(block + 32));
+    __m256i small = _mm256_cmpeq_epi8(_mm256_min_epu8(smallest, _mm256_set1_epi8(13)), smallest);
+    return _mm256_testz_si256(small, small) == 0;
   }
   KBC_AVX2 static std::uint64_t Count(std::uint64_t bits) {
     return static_cast<std::uint64_t>(__builtin_popcountll(bits));

@@ -40,14 +40,13 @@ struct Sse2Masker {
     masks.blankStarts = masks.crs | masks.lfs | masks.spaces | BitsOf(semicolons);
     return masks;
   }
-  static bool HasLineEnd(const char* block) {
-    __m128i ends = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-      __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-      ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-    }
-    return _mm_movemask_epi8(ends) != 0;
+  // Any byte below 14 (a CR, an LF, a tab or another control byte): the
+  // smallest of the 64 is enough to tell.
+  static bool MayHoldLineEnd(const char* block) {
+    const auto* v = reinterpret_cast<const __m128i*>(block);
+    __m128i smallest = _mm_min_epu8(_mm_min_epu8(_mm_load_si128(v), _mm_load_si128(v + 1)),
+                                    _mm_min_epu8(_mm_load_si128(v + 2), _mm_load_si128(v + 3)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(smallest, _mm_set1_epi8(13)), smallest)) != 0;
   }
   static std::uint64_t Count(std::uint64_t bits) { return line_scan_kernel::CountBits(bits); }
 };
