@@ -30,7 +30,7 @@ struct ScalarMasker {
     }
     return bits;
   }
-  static bool HasLineEnd(const char* block) {
+  static bool MayHoldLineEnd(const char* block) {
     for (std::size_t i = 0; i < 64; ++i) {
       if (block[i] == kCr || block[i] == kLf) return true;
     }

@@ -52,14 +52,11 @@ struct Avx2Masker {
                                       _mm256_cmpeq_epi8(high, _mm256_set1_epi8(';')));
     return {crs, lfs, spaces, crs | lfs | spaces | semicolons};
   }
-  KBC_AVX2 static bool HasLineEnd(const char* block) {
-    __m256i low = Load(block);
-    __m256i high = Load(block + 32);
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    __m256i ends = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)),
-                                   _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)));
-    return _mm256_testz_si256(ends, ends) == 0;
+  // As with SSE2: any byte below 14.
+  KBC_AVX2 static bool MayHoldLineEnd(const char* block) {
+    __m256i smallest = _mm256_min_epu8(Load(block), Load(block + 32));
+    __m256i small = _mm256_cmpeq_epi8(_mm256_min_epu8(smallest, _mm256_set1_epi8(13)), smallest);
+    return _mm256_testz_si256(small, small) == 0;
   }
   KBC_AVX2 static std::uint64_t Count(std::uint64_t bits) {
     return static_cast<std::uint64_t>(__builtin_popcountll(bits));
@@ -73,25 +70,39 @@ KBC_AVX2 SettledLines SettleBlankLinesAvx2(const char* buffer, std::size_t posit
   return line_scan_kernel::SettleWith<Avx2Masker>(buffer, position, filled, lineEnds);
 }
 
-// As the SSE2 version: the smallest of 128 bytes tells whether any lies
-// below 27, and only then are the three compared for. (No
-// vector lives in an array: a compiler for Windows may not align the
-// stack to 32 bytes for one.)
+namespace {
+
+// As FirstOfTheThreeSse2.
+KBC_AVX2 __attribute__((noinline)) std::size_t FirstOfTheThreeAvx2(const char* step) {
+  for (std::size_t i = 0; i < 256; i += 64) {
+    std::uint64_t bits =
+        LineEndOrCtrlZBits(Load(step + i)) | std::uint64_t{LineEndOrCtrlZBits(Load(step + i + 32))} << 32;
+    if (bits != 0) return i + static_cast<std::size_t>(__builtin_ctzll(bits));
+  }
+  return 256;
+}
+
+}  // namespace
+
+// As the SSE2 version: the smallest of 256 bytes, taken in two chains
+// straight from memory, tells whether any lies below 27, and only then
+// are the three compared for. (No vector lives in an array: a compiler
+// for Windows may not align the stack to 32 bytes for one.)
 KBC_AVX2 std::size_t FirstLineEndOrCtrlZAvx2(const char* bytes, std::size_t size) {
-  const __m256i above = _mm256_set1_epi8(27);
-  for (std::size_t at = 0; at < size; at += 128) {
-    __m256i v0 = Load(bytes + at);
-    __m256i v1 = Load(bytes + at + 32);
-    __m256i v2 = Load(bytes + at + 64);
-    __m256i v3 = Load(bytes + at + 96);
-    __m256i smallest = _mm256_min_epu8(_mm256_min_epu8(v0, v1), _mm256_min_epu8(v2, v3));
-    __m256i below = _mm256_subs_epu8(above, smallest);
-    if (_mm256_testz_si256(below, below)) continue;
-    std::uint64_t low64 = LineEndOrCtrlZBits(v0) | std::uint64_t{LineEndOrCtrlZBits(v1)} << 32;
-    std::uint64_t high64 = LineEndOrCtrlZBits(v2) | std::uint64_t{LineEndOrCtrlZBits(v3)} << 32;
-    if (low64 == 0 && high64 == 0) continue;
-    std::size_t found = at + (low64 != 0 ? static_cast<std::size_t>(__builtin_ctzll(low64))
-                                         : 64 + static_cast<std::size_t>(__builtin_ctzll(high64)));
+  const __m256i highestSmall = _mm256_set1_epi8(26);
+  for (std::size_t at = 0; at < size; at += 256) {
+    const char* step = bytes + at;
+    __m256i even = Load(step);
+    __m256i odd = Load(step + 32);
+    for (int i = 64; i < 256; i += 64) {
+      even = _mm256_min_epu8(even, Load(step + i));
+      odd = _mm256_min_epu8(odd, Load(step + i + 32));
+    }
+    __m256i smallest = _mm256_min_epu8(even, odd);
+    __m256i small = _mm256_cmpeq_epi8(_mm256_min_epu8(smallest, highestSmall), smallest);
+    if (_mm256_testz_si256(small, small)) continue;
+    std::size_t found = at + FirstOfTheThreeAvx2(step);
+    if (found == at + 256) continue;  // only tabs or other control bytes
     return found < size ? found : size;  // past `size` lie bytes of an earlier read
   }
   return size;

@@ -1,8 +1,9 @@
 // The settling of blank and comment lines by bit masks, shared by every
 // path of text/line_scan.h: each path's file instantiates it with its own
 // way of making a block's masks (a `Masker`: `static BlockMasks
-// Make(const char* block)`, `static bool HasLineEnd(const char* block)`
-// and `static std::uint64_t Count(std::uint64_t bits)`, a popcount),
+// Make(const char* block)`; `static bool MayHoldLineEnd(const char*
+// block)`, true for every block that holds a CR or an LF, and perhaps for
+// others; and `static std::uint64_t Count(std::uint64_t bits)`, a popcount),
 // declared in that file's unnamed namespace, and inlines it into a
 // function compiled for its instructions. So every instantiation is the
 // file's own, and nothing of one path's instructions can reach another
@@ -151,8 +152,9 @@ KBC_SCAN_INLINE SettledLines Settle(const char* buffer, std::size_t position, st
     for (base += kBlock; !stopped && base < lastBase; base += kBlock) {
       // A long comment is passed over a block at a time by one test of
       // its bytes: it settles nothing and carries nothing (no CR, no LF,
-      // no spaces at a line's start).
-      if (carry.inLongLine && !Masker::HasLineEnd(buffer + base)) continue;
+      // no spaces at a line's start). A block the test cannot pass over
+      // is settled as any other.
+      if (carry.inLongLine && !Masker::MayHoldLineEnd(buffer + base)) continue;
       stopped = SettleBlock<Masker, kCrLineEnds, false>(Masker::Make(buffer + base), buffer, base, filled, carry, stop);
     }
     if (!stopped) m = Masker::Make(buffer + base);

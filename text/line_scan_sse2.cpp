@@ -40,14 +40,13 @@ struct Sse2Masker {
     masks.blankStarts = masks.crs | masks.lfs | masks.spaces | BitsOf(semicolons);
     return masks;
   }
-  static bool HasLineEnd(const char* block) {
-    __m128i ends = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
-      __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-      ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
-                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-    }
-    return _mm_movemask_epi8(ends) != 0;
+  // Any byte below 14 (a CR, an LF, a tab or another control byte): the
+  // smallest of the 64 is enough to tell.
+  static bool MayHoldLineEnd(const char* block) {
+    const auto* v = reinterpret_cast<const __m128i*>(block);
+    __m128i smallest = _mm_min_epu8(_mm_min_epu8(_mm_load_si128(v), _mm_load_si128(v + 1)),
+                                    _mm_min_epu8(_mm_load_si128(v + 2), _mm_load_si128(v + 3)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(smallest, _mm_set1_epi8(13)), smallest)) != 0;
   }
   static std::uint64_t Count(std::uint64_t bits) { return line_scan_kernel::CountBits(bits); }
 };
@@ -58,32 +57,47 @@ SettledLines SettleBlankLinesSse2(const char* buffer, std::size_t position, std:
   return line_scan_kernel::SettleWith<Sse2Masker>(buffer, position, filled, lineEnds);
 }
 
-// 128 bytes a step: the smallest of their bytes tells whether any lies
-// below 27 (the three bytes sought, and tabs and the other control
-// bytes); only then are the three compared for.
-std::size_t FirstLineEndOrCtrlZSse2(const char* bytes, std::size_t size) {
-  const __m128i above = _mm_set1_epi8(27);
+namespace {
+
+// The offset of the first CR, LF or Ctrl-Z among the 256 bytes at `step`,
+// or 256. Never inlined: the compares load the bytes again, so that the
+// search for the smallest below needs no register to keep them in.
+__attribute__((noinline)) std::size_t FirstOfTheThreeSse2(const char* step) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i ctrlZ = _mm_set1_epi8(26);
-  for (std::size_t at = 0; at < size; at += 128) {
-    __m128i v[8];
-    v[0] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    __m128i smallest = v[0];
-    for (int i = 1; i < 8; ++i) {
-      v[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + at + 16 * i));
-      smallest = _mm_min_epu8(smallest, v[i]);
+  for (std::size_t i = 0; i < 256; i += 16) {
+    __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(step + i));
+    __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)), _mm_cmpeq_epi8(bytes, ctrlZ));
+    if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0) {
+      return i + static_cast<std::size_t>(__builtin_ctz(mask));
     }
-    __m128i below = _mm_subs_epu8(above, smallest);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(below, _mm_setzero_si128())) == 0xFFFF) continue;
-    for (int i = 0; i < 8; ++i) {
-      __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[i], cr), _mm_cmpeq_epi8(v[i], lf)),
-                                  _mm_cmpeq_epi8(v[i], ctrlZ));
-      auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      if (mask == 0) continue;
-      std::size_t found = at + 16 * static_cast<std::size_t>(i) + static_cast<std::size_t>(__builtin_ctz(mask));
-      return found < size ? found : size;  // past `size` lie bytes of an earlier read
+  }
+  return 256;
+}
+
+}  // namespace
+
+// 256 bytes a step: the smallest of their bytes tells whether any lies
+// below 27 (the three bytes sought, and tabs and the other control
+// bytes); only then are the three compared for. The smallest is taken in
+// two chains straight from memory, an instruction for 16 bytes.
+std::size_t FirstLineEndOrCtrlZSse2(const char* bytes, std::size_t size) {
+  const __m128i highestSmall = _mm_set1_epi8(26);
+  for (std::size_t at = 0; at < size; at += 256) {
+    const auto* v = reinterpret_cast<const __m128i*>(bytes + at);
+    __m128i even = _mm_load_si128(v);
+    __m128i odd = _mm_load_si128(v + 1);
+    for (int i = 2; i < 16; i += 2) {
+      even = _mm_min_epu8(even, _mm_load_si128(v + i));
+      odd = _mm_min_epu8(odd, _mm_load_si128(v + i + 1));
     }
+    __m128i smallest = _mm_min_epu8(even, odd);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(smallest, highestSmall), smallest)) == 0) continue;
+    std::size_t found = at + FirstOfTheThreeSse2(bytes + at);
+    if (found == at + 256) continue;  // only tabs or other control bytes
+    return found < size ? found : size;  // past `size` lie bytes of an earlier read
   }
   return size;
 }

@@ -142,6 +142,13 @@ TEST(LineScan, FindsTheFirstLineEndOrCtrlZ) {
           buffer[size + 5] = '\n';  // past the size: not found
           bool sought = byte != '\t' && at < size;
           EXPECT_EQ(FirstLineEndOrCtrlZ(path, buffer, size), sought ? at : size);
+          // A tab before it, in its step or an earlier one, is passed over.
+          if (at < 2) continue;
+          for (std::size_t tab : {at - 1, at / 2}) {
+            buffer[tab] = '\t';
+            EXPECT_EQ(FirstLineEndOrCtrlZ(path, buffer, size), sought ? at : size);
+            buffer[tab] = 'a';
+          }
         }
       }
     }
