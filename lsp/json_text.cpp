@@ -439,3 +439,20 @@ bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_vi
 bool SkipJsonValue(JsonCursor& cursor, std::string& scratch) { return ReadValue(cursor, nullptr, scratch); }
 
 bool JsonTextIs(std::string_view read, std::string_view expected) { return read == expected; }
+
+bool ReadPlainUnsigned(JsonCursor& cursor, std::size_t& value) {
+  constexpr std::size_t kMostDigits = 10;
+  if (JsonAtEnd(cursor)) return false;
+  std::string_view text = cursor.text;
+  std::size_t begin = cursor.at;
+  std::size_t at = begin;
+  std::uint64_t number = 0;
+  while (at < text.size() && at - begin < kMostDigits && text[at] >= '0' && text[at] <= '9') {
+    number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    ++at;
+    if (text[begin] == '0') break;  // a leading zero is a whole number
+  }
+  cursor.at = at;
+  value = static_cast<std::size_t>(number);
+  return at > begin && number <= 0xFFFFFFFFu;
+}

@@ -209,7 +209,8 @@ void ApplyChangeNotification(ServerState& state, ChangeNotification& change) {
 bool TakeChangeNotification(ServerState& state, std::string_view body, std::string* frame) {
   if (!state.initialized || state.shutdownRequested) return false;
   ChangeNotification& change = state.change;
-  bool taken = ReadChangeNotification(body, change);
+  bool taken = ReadInLearnedForm(body, change) || ReadFixedFormChange(body, change) ||
+               ReadChangeNotification(body, change);
   if (taken) {
     // As the general way lets a frame go once it is read; a small one
     // keeps its room for the next.
