@@ -148,6 +148,7 @@ void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t fr
     if (StartsLine(document, at, index.separator)) starts[next++] = at;
   }
   index.size = document.size();
+  index.known = KnownPlace{};
 }
 
 std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line) {
@@ -182,11 +183,22 @@ Position PositionOf(std::string_view document, const LineIndex& index, std::size
 }
 
 std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position position,
-                     PositionEncoding encoding) {
-  if (position.line >= index.starts.size()) return index.size;
+                     PositionEncoding encoding, std::size_t* character) {
+  std::size_t ignored = 0;
+  std::size_t& units = character != nullptr ? *character : ignored;
+  if (position.line >= index.starts.size()) {
+    units = static_cast<std::size_t>(-1);
+    return index.size;
+  }
   std::size_t end = LineContentEnd(document, index, position.line);
   std::size_t at = index.starts[position.line];
-  std::size_t units = 0;
+  units = 0;
+  const KnownPlace& known = index.known;
+  if (known.line == position.line && known.character <= position.character) {
+    // The walk from the line's start passes there: it goes on from it.
+    at = known.offset;
+    units = known.character;
+  }
   while (at < end && units < position.character) {
     std::size_t ascii = AsciiRun(document, at, std::min(end - at, position.character - units));
     at += ascii;
@@ -197,4 +209,28 @@ std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position
     units += c.units;
   }
   return std::min(at, end);
+}
+
+void KnowPlaceAfterInsert(LineIndex& index, std::size_t line, std::size_t character, std::size_t offset,
+                          std::string_view inserted, PositionEncoding encoding) {
+  index.known = KnownPlace{};
+  if (line >= index.starts.size() || inserted.empty()) return;
+  // Each of its characters whole, and none a line end, the walk of the
+  // line passes through every character of the text put in as it passes
+  // through the text alone.
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < inserted.size();) {
+    std::size_t ascii = AsciiRun(inserted, at, inserted.size() - at);
+    if (std::memchr(inserted.data() + at, kCr, ascii) != nullptr || std::memchr(inserted.data() + at, kLf, ascii) != nullptr) {
+      return;
+    }
+    at += ascii;
+    units += ascii;
+    if (at == inserted.size()) break;
+    if (SequenceLength(inserted, at) == 0) return;
+    Character c = CharacterAt(inserted, at, encoding);
+    at += c.bytes;
+    units += c.units;
+  }
+  index.known = KnownPlace{line, character + units, offset + inserted.size()};
 }
