@@ -2,6 +2,7 @@
 // taking its members in any order (ReadChangeNotification is the
 // reference), and the next ones of a burst read by the form learned from
 // it: their bytes around their values compared, their values read.
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -159,7 +160,7 @@ bool ReadInLearnedForm(std::string_view text, ChangeNotification& change) {
   JsonCursor cursor{text};
   std::string_view bytes = form.bytes;
   for (const ChangeForm::Piece& piece : form.pieces) {
-    if (text.size() - cursor.at < piece.bytes || text.substr(cursor.at, piece.bytes) != bytes.substr(0, piece.bytes)) {
+    if (text.size() - cursor.at < piece.bytes || std::memcmp(text.data() + cursor.at, bytes.data(), piece.bytes) != 0) {
       return false;
     }
     cursor.at += piece.bytes;

@@ -221,10 +221,9 @@ void KnowPlaceAfterInsert(LineIndex& index, std::size_t line, std::size_t charac
   std::size_t units = 0;
   for (std::size_t at = 0; at < inserted.size();) {
     std::size_t ascii = AsciiRun(inserted, at, inserted.size() - at);
-    if (std::memchr(inserted.data() + at, kCr, ascii) != nullptr || std::memchr(inserted.data() + at, kLf, ascii) != nullptr) {
-      return;
+    for (std::size_t end = at + ascii; at < end; ++at) {
+      if (inserted[at] == kCr || inserted[at] == kLf) return;
     }
-    at += ascii;
     units += ascii;
     if (at == inserted.size()) break;
     if (SequenceLength(inserted, at) == 0) return;
