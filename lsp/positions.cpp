@@ -121,8 +121,35 @@ bool StartsLine(std::string_view document, std::size_t at, LineSeparator separat
 
 }  // namespace
 
+namespace {
+
+// Whether bytes put in at `from`, none of them removed, leave every line
+// start where it was, those after them moved by their length: true when
+// they hold no CR and no LF and do not come between a CR and an LF (of
+// which they would make a lone CR and a line). A start at `from` stays,
+// as the byte before it does; no start comes after their last byte.
+bool InsertKeepsLines(std::string_view document, std::size_t from, std::size_t inserted) {
+  if (inserted == 0) return false;
+  std::string_view bytes = document.substr(from, inserted);
+  if (bytes.find_first_of("\r\n") != std::string_view::npos) return false;
+  std::size_t after = from + inserted;
+  return !(from > 0 && document[from - 1] == kCr && after < document.size() && document[after] == kLf);
+}
+
+}  // namespace
+
 void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t from, std::size_t removed,
                      std::size_t inserted) {
+  index.known = KnownPlace{};
+  if (removed == 0 && InsertKeepsLines(document, from, inserted)) {
+    // What typing a character is: the starts after it move, no other
+    // changes (the general way below finds the same).
+    std::vector<std::size_t>& starts = index.starts;
+    auto after = std::upper_bound(starts.begin(), starts.end(), from);
+    for (auto start = after; start != starts.end(); ++start) *start += inserted;
+    index.size = document.size();
+    return;
+  }
   // A start at s depends on the bytes at s - 2 to s (a CR LF told, or a
   // CR and what follows it): those before `from` and after the new bytes
   // and one more are as they were, the others are looked at again.
@@ -148,7 +175,6 @@ void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t fr
     if (StartsLine(document, at, index.separator)) starts[next++] = at;
   }
   index.size = document.size();
-  index.known = KnownPlace{};
 }
 
 std::size_t LineContentEnd(std::string_view document, const LineIndex& index, std::size_t line) {
