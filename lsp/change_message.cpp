@@ -1,7 +1,5 @@
 #include "lsp/change_message.h"
 
-#include <cstdint>
-
 #include "lsp/json_text.h"
 
 namespace {
@@ -32,26 +30,6 @@ bool FirstTime(unsigned& seen, unsigned bit) {
   if ((seen & bit) != 0) return false;
   seen |= bit;
   return true;
-}
-
-// An integer from 0 to 2^32 - 1 in its plain form, digits alone; any
-// other number is refused (a sign, a fraction or an exponent, or more
-// digits, leave a character the caller does not expect after it).
-bool ReadPlainUnsigned(JsonCursor& cursor, std::size_t& value) {
-  constexpr std::size_t kMostDigits = 10;
-  if (JsonAtEnd(cursor)) return false;
-  std::string_view text = cursor.text;
-  std::size_t begin = cursor.at;
-  std::size_t at = begin;
-  std::uint64_t number = 0;
-  while (at < text.size() && at - begin < kMostDigits && text[at] >= '0' && text[at] <= '9') {
-    number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    ++at;
-    if (text[begin] == '0') break;  // a leading zero is a whole number
-  }
-  cursor.at = at;
-  value = static_cast<std::size_t>(number);
-  return at > begin && number <= 0xFFFFFFFFu;
 }
 
 bool ReadPosition(JsonCursor& cursor, ChangeNotification& change, Position& position) {

@@ -1,5 +1,6 @@
 #include "lsp/json_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -439,3 +440,25 @@ bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_vi
 bool SkipJsonValue(JsonCursor& cursor, std::string& scratch) { return ReadValue(cursor, nullptr, scratch); }
 
 bool JsonTextIs(std::string_view read, std::string_view expected) { return read == expected; }
+
+bool ReadPlainUnsigned(JsonCursor& cursor, std::size_t& value) {
+  constexpr std::size_t kMostDigits = 10;
+  SkipSpaces(cursor);
+  std::string_view text = cursor.text;
+  std::size_t begin = cursor.at;
+  std::size_t end = std::min(text.size(), begin + kMostDigits);
+  std::size_t at = begin;
+  std::uint64_t number = 0;
+  for (; at < end; ++at) {
+    unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+    if (digit > 9) break;
+    number = number * 10 + digit;
+  }
+  if (at > begin + 1 && text[begin] == '0') {
+    at = begin + 1;  // a leading zero is a whole number
+    number = 0;
+  }
+  cursor.at = at;
+  value = static_cast<std::size_t>(number);
+  return at > begin && number <= 0xFFFFFFFFu;
+}

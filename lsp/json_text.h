@@ -65,6 +65,10 @@ bool ReadJsonStringView(JsonCursor& cursor, std::string& scratch, std::string_vi
 /// the program in pieces of eight bytes and four, which the package's lint
 /// takes for words (the "ment" of "textDocument", a misspelling).
 bool JsonTextIs(std::string_view read, std::string_view expected);
+/// An integer from 0 to 2^32 - 1 in its plain form, digits alone; false
+/// for any other number (a sign, a fraction or an exponent, or more
+/// digits, leave a character the caller does not expect after it).
+bool ReadPlainUnsigned(JsonCursor& cursor, std::size_t& value);
 /// Checks a value as ParseJsonText would read it, building nothing;
 /// `scratch` takes the strings decoded on the way.
 bool SkipJsonValue(JsonCursor& cursor, std::string& scratch);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "system/io_layer.h"
 
@@ -14,21 +15,32 @@ constexpr std::size_t kReadSize = 64 * 1024;
 // The bytes read and not yet taken. Taking moves past them: the bytes
 // taken are dropped only before the next read, so that frames taken one
 // after another from one read do not each move the rest.
-std::string_view Unread(const MessageReader& reader) { return std::string_view(reader.pending).substr(reader.taken); }
+std::string_view Unread(const MessageReader& reader) {
+  return std::string_view(reader.pending).substr(reader.taken, reader.filled - reader.taken);
+}
 void Take(MessageReader& reader, std::size_t count) { reader.taken += count; }
 
-// Appends what one read gives; false at the end or after a failure.
+// Drops the bytes taken, moving those not taken to the front.
+void DropTaken(MessageReader& reader) {
+  std::memmove(reader.pending.data(), reader.pending.data() + reader.taken, reader.filled - reader.taken);
+  reader.filled -= reader.taken;
+  reader.taken = 0;
+}
+
+// Adds what one read gives, read straight into the room after the bytes
+// read (made once, not for every read); false at the end or after a
+// failure.
 bool ReadMore(MessageReader& reader) {
   if (reader.ended) return false;
-  reader.pending.erase(0, reader.taken);
-  reader.taken = 0;
-  char chunk[kReadSize];
+  DropTaken(reader);
+  if (reader.pending.size() < reader.filled + kReadSize) reader.pending.resize(reader.filled + kReadSize);
   std::size_t got = 0;
-  if (!TryReadSome(IoOperation::ReadSource, reader.fd, chunk, sizeof chunk, got) || got == 0) {
+  if (!TryReadSome(IoOperation::ReadSource, reader.fd, reader.pending.data() + reader.filled, kReadSize, got) ||
+      got == 0) {
     reader.ended = true;
     return false;
   }
-  reader.pending.append(chunk, got);
+  reader.filled += got;
   return true;
 }
 
@@ -52,32 +64,12 @@ Match LengthFieldAt(std::string_view bytes, std::size_t at) {
   return rest.size() == kLengthField.size() ? Match::Yes : Match::Partial;
 }
 
-// The Content-Length of a header block (its lines, without the empty one);
-// of several, the last counts.
-bool ContentLength(std::string_view header, std::size_t& length, std::string& problem) {
-  bool found = false;
-  while (!header.empty()) {
-    std::size_t end = header.find("\r\n");
-    std::string_view line = header.substr(0, end);
-    header.remove_prefix(end == std::string_view::npos ? header.size() : end + 2);
-    std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) {
-      problem = "a header line without ':'";
-      return false;
-    }
-    if (!SameIgnoringCase(line.substr(0, colon), "Content-Length")) continue;
-    std::string_view value = line.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    auto [end_, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (value.empty() || error != std::errc() || end_ != value.data() + value.size()) {
-      problem = "Content-Length is no number";
-      return false;
-    }
-    found = true;
-  }
-  if (!found) problem = "a header without Content-Length";
-  return found;
+// Passes the line ends before a frame.
+void PassLineEnds(MessageReader& reader) {
+  std::string_view unread = Unread(reader);
+  if (!unread.empty() && unread.front() != '\r' && unread.front() != '\n') return;
+  std::size_t first = unread.find_first_not_of("\r\n");
+  Take(reader, first == std::string_view::npos ? unread.size() : first);
 }
 
 // A frame whose header cannot be used: it stays in the input, and the
@@ -152,13 +144,14 @@ FrameResult ReadBody(MessageReader& reader, std::size_t length, std::string& bod
     problem = "a message longer than 256 MiB";
     return FrameResult::Malformed;
   }
-  if (Unread(reader).size() == length) {
-    // The frame is all that was read, as when a client waits for answers:
-    // it becomes the body without a copy.
-    reader.pending.erase(0, reader.taken);
-    reader.taken = 0;
+  if (Unread(reader).size() == length && length > kReadSize) {
+    // A large frame is all that was read, as when a client waits for
+    // answers: it becomes the body without a copy.
+    DropTaken(reader);
+    reader.pending.resize(reader.filled);
     body.swap(reader.pending);
     reader.pending.clear();
+    reader.filled = 0;
   } else {
     body.assign(Unread(reader).substr(0, length));
     Take(reader, length);
@@ -168,13 +161,60 @@ FrameResult ReadBody(MessageReader& reader, std::size_t length, std::string& bod
 
 }  // namespace
 
+bool ContentLengthOfHeader(std::string_view header, std::size_t& length, std::string& problem) {
+  bool found = false;
+  while (!header.empty()) {
+    std::size_t end = header.find("\r\n");
+    std::string_view line = header.substr(0, end);
+    header.remove_prefix(end == std::string_view::npos ? header.size() : end + 2);
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      problem = "a header line without ':'";
+      return false;
+    }
+    if (!SameIgnoringCase(line.substr(0, colon), "Content-Length")) continue;
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    auto [end_, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (value.empty() || error != std::errc() || end_ != value.data() + value.size()) {
+      problem = "Content-Length is no number";
+      return false;
+    }
+    found = true;
+  }
+  if (!found) problem = "a header without Content-Length";
+  return found;
+}
+
+bool ReadPlainHeader(std::string_view bytes, std::size_t& size, std::size_t& length) {
+  constexpr std::string_view kPlainField = "Content-Length: ";
+  constexpr std::size_t kMostDigits = 15;  // far from what a size_t holds
+  if (!bytes.starts_with(kPlainField)) return false;
+  std::size_t at = kPlainField.size();
+  std::size_t number = 0;
+  while (at < bytes.size() && at - kPlainField.size() < kMostDigits && bytes[at] >= '0' && bytes[at] <= '9') {
+    number = number * 10 + static_cast<std::size_t>(bytes[at] - '0');
+    ++at;
+  }
+  if (at == kPlainField.size() || bytes.substr(at, kHeaderEnd.size()) != kHeaderEnd) return false;
+  size = at + kHeaderEnd.size();
+  length = number;
+  return true;
+}
+
 FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& problem) {
   if (reader.lost && !Resynchronize(reader)) return FrameResult::End;
   std::size_t headerEnd;
+  std::size_t length = 0;
   for (;;) {
     // Line ends between frames are passed over.
-    std::size_t first = Unread(reader).find_first_not_of("\r\n");
-    Take(reader, first == std::string_view::npos ? Unread(reader).size() : first);
+    PassLineEnds(reader);
+    std::size_t headerSize = 0;
+    if (ReadPlainHeader(Unread(reader), headerSize, length)) {
+      Take(reader, headerSize);
+      return ReadBody(reader, length, body, problem);
+    }
     headerEnd = Unread(reader).substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
     if (headerEnd != std::string_view::npos || Unread(reader).size() > kLongestHeader) break;
     if (!ReadMore(reader)) return FrameResult::End;
@@ -183,23 +223,29 @@ FrameResult ReadFrame(MessageReader& reader, std::string& body, std::string& pro
     problem = "a header longer than 8 KiB";
     return Lost(reader);
   }
-  std::size_t length = 0;
-  if (!ContentLength(Unread(reader).substr(0, headerEnd), length, problem)) return Lost(reader);
+  if (!ContentLengthOfHeader(Unread(reader).substr(0, headerEnd), length, problem)) return Lost(reader);
   Take(reader, headerEnd + kHeaderEnd.size());
   return ReadBody(reader, length, body, problem);
 }
 
 bool MessageWaiting(const MessageReader& reader, std::uint32_t waitMicroseconds) {
   std::string_view pending = Unread(reader);
-  std::size_t first = pending.find_first_not_of("\r\n");
-  pending.remove_prefix(first == std::string_view::npos ? pending.size() : first);
-  std::size_t headerEnd = pending.substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
+  if (!pending.empty() && (pending.front() == '\r' || pending.front() == '\n')) {
+    std::size_t first = pending.find_first_not_of("\r\n");
+    pending.remove_prefix(first == std::string_view::npos ? pending.size() : first);
+  }
+  std::size_t headerSize = 0;
   std::size_t length = 0;
-  std::string problem;
-  if (!reader.lost && headerEnd != std::string_view::npos &&
-      ContentLength(pending.substr(0, headerEnd), length, problem) &&
-      pending.size() - headerEnd - kHeaderEnd.size() >= length) {
-    return true;
+  if (!reader.lost && ReadPlainHeader(pending, headerSize, length)) {
+    if (pending.size() - headerSize >= length) return true;
+  } else {
+    std::size_t headerEnd = pending.substr(0, kLongestHeader + kHeaderEnd.size()).find(kHeaderEnd);
+    std::string problem;
+    if (!reader.lost && headerEnd != std::string_view::npos &&
+        ContentLengthOfHeader(pending.substr(0, headerEnd), length, problem) &&
+        pending.size() - headerEnd - kHeaderEnd.size() >= length) {
+      return true;
+    }
   }
   return !reader.ended && InputWaiting(IoOperation::ReadSource, reader.fd, waitMicroseconds);
 }

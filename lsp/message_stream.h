@@ -24,13 +24,27 @@ inline constexpr std::size_t kLongestBody = 256 * 1024 * 1024;
 
 struct MessageReader {
   int fd = 0;
-  std::string pending;  // read; its first `taken` bytes are taken
+  std::string pending;  // its first `filled` bytes are read, the first `taken` of them taken
+  std::size_t filled = 0;
   std::size_t taken = 0;
   bool ended = false;   // the input ended, or a read failed
   bool lost = false;    // after a bad header: seek the next Content-Length
 };
 
 enum class FrameResult { Message, Malformed, End };
+
+/// The header at the start of `bytes` when it is written as nearly every
+/// client writes it, "Content-Length: N" and the empty line, in this
+/// case, with one space, N of at most 15 digits, no other field: its size
+/// with the empty line, and N. False for any other header (or one not
+/// all read yet), which ContentLengthOfHeader reads; of a header that
+/// both read, the two tell the same length.
+bool ReadPlainHeader(std::string_view bytes, std::size_t& size, std::size_t& length);
+
+/// The Content-Length of a header block (its lines, without the empty
+/// one); of several, the last counts. False, with `problem` saying why,
+/// for a line without ':', no Content-Length, or one that is no number.
+bool ContentLengthOfHeader(std::string_view header, std::size_t& length, std::string& problem);
 
 /// Reads the next frame. Message: `body` holds it. Malformed: `problem`
 /// says what was wrong, and the reader has moved past it. End: the input

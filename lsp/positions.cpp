@@ -121,8 +121,35 @@ bool StartsLine(std::string_view document, std::size_t at, LineSeparator separat
 
 }  // namespace
 
+namespace {
+
+// Whether bytes put in at `from`, none of them removed, leave every line
+// start where it was, those after them moved by their length: true when
+// they hold no CR and no LF and do not come between a CR and an LF (of
+// which they would make a lone CR and a line). A start at `from` stays,
+// as the byte before it does; no start comes after their last byte.
+bool InsertKeepsLines(std::string_view document, std::size_t from, std::size_t inserted) {
+  if (inserted == 0) return false;
+  std::string_view bytes = document.substr(from, inserted);
+  if (bytes.find_first_of("\r\n") != std::string_view::npos) return false;
+  std::size_t after = from + inserted;
+  return !(from > 0 && document[from - 1] == kCr && after < document.size() && document[after] == kLf);
+}
+
+}  // namespace
+
 void UpdateLineIndex(LineIndex& index, std::string_view document, std::size_t from, std::size_t removed,
                      std::size_t inserted) {
+  index.known = KnownPlace{};
+  if (removed == 0 && InsertKeepsLines(document, from, inserted)) {
+    // What typing a character is: the starts after it move, no other
+    // changes (the general way below finds the same).
+    std::vector<std::size_t>& starts = index.starts;
+    auto after = std::upper_bound(starts.begin(), starts.end(), from);
+    for (auto start = after; start != starts.end(); ++start) *start += inserted;
+    index.size = document.size();
+    return;
+  }
   // A start at s depends on the bytes at s - 2 to s (a CR LF told, or a
   // CR and what follows it): those before `from` and after the new bytes
   // and one more are as they were, the others are looked at again.
@@ -182,11 +209,22 @@ Position PositionOf(std::string_view document, const LineIndex& index, std::size
 }
 
 std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position position,
-                     PositionEncoding encoding) {
-  if (position.line >= index.starts.size()) return index.size;
+                     PositionEncoding encoding, std::size_t* character) {
+  std::size_t ignored = 0;
+  std::size_t& units = character != nullptr ? *character : ignored;
+  if (position.line >= index.starts.size()) {
+    units = static_cast<std::size_t>(-1);
+    return index.size;
+  }
   std::size_t end = LineContentEnd(document, index, position.line);
   std::size_t at = index.starts[position.line];
-  std::size_t units = 0;
+  units = 0;
+  const KnownPlace& known = index.known;
+  if (known.line == position.line && known.character <= position.character) {
+    // The walk from the line's start passes there: it goes on from it.
+    at = known.offset;
+    units = known.character;
+  }
   while (at < end && units < position.character) {
     std::size_t ascii = AsciiRun(document, at, std::min(end - at, position.character - units));
     at += ascii;
@@ -197,4 +235,27 @@ std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position
     units += c.units;
   }
   return std::min(at, end);
+}
+
+void KnowPlaceAfterInsert(LineIndex& index, std::size_t line, std::size_t character, std::size_t offset,
+                          std::string_view inserted, PositionEncoding encoding) {
+  index.known = KnownPlace{};
+  if (line >= index.starts.size() || inserted.empty()) return;
+  // Each of its characters whole, and none a line end, the walk of the
+  // line passes through every character of the text put in as it passes
+  // through the text alone.
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < inserted.size();) {
+    std::size_t ascii = AsciiRun(inserted, at, inserted.size() - at);
+    for (std::size_t end = at + ascii; at < end; ++at) {
+      if (inserted[at] == kCr || inserted[at] == kLf) return;
+    }
+    units += ascii;
+    if (at == inserted.size()) break;
+    if (SequenceLength(inserted, at) == 0) return;
+    Character c = CharacterAt(inserted, at, encoding);
+    at += c.bytes;
+    units += c.units;
+  }
+  index.known = KnownPlace{line, character + units, offset + inserted.size()};
 }

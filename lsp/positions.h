@@ -24,11 +24,20 @@ struct Position {
   std::size_t character = 0;
 };
 
+/// A character of an editor line whose offset is known: the place right
+/// after the text an edit put in, where the next one typed goes.
+struct KnownPlace {
+  std::size_t line = static_cast<std::size_t>(-1);  // none
+  std::size_t character = 0;                        // in code units
+  std::size_t offset = 0;
+};
+
 /// Where each of a document's editor lines starts.
 struct LineIndex {
   std::vector<std::size_t> starts;  // never empty: line 0 starts at 0
   std::size_t size = 0;             // the document's length
   LineSeparator separator = LineSeparator::Any;
+  KnownPlace known;  // dropped by every change of the document
 };
 
 LineIndex IndexLines(std::string_view document, LineSeparator separator = LineSeparator::Any);
@@ -55,6 +64,18 @@ Position PositionOf(std::string_view document, const LineIndex& index, std::size
                     PositionEncoding encoding);
 
 /// The offset of `position`, kept within its line; a line past the last
-/// is the document's end.
+/// is the document's end. The line's characters are walked from its
+/// start, or from the known place when the position is at or after it.
+/// `character`, when given, is set to the character the offset stands at
+/// (the position's, unless the line is shorter or the position lies
+/// inside a character), or to -1 for a line past the last.
 std::size_t OffsetOf(std::string_view document, const LineIndex& index, Position position,
-                     PositionEncoding encoding);
+                     PositionEncoding encoding, std::size_t* character = nullptr);
+
+/// After `inserted` was put in at `offset`, where OffsetOf found the
+/// `character` of `line`, and the index was brought up to date: the place
+/// after the inserted text becomes the known place. Nothing is known for
+/// a text that is empty or holds a line end or a byte of no well-formed
+/// UTF-8 sequence, which could join with the bytes around it.
+void KnowPlaceAfterInsert(LineIndex& index, std::size_t line, std::size_t character, std::size_t offset,
+                          std::string_view inserted, PositionEncoding encoding);

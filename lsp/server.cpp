@@ -147,11 +147,15 @@ void ApplyEdit(OpenDocument& document, ChangeEdit& edit) {
     document.lines = IndexLines(document.text, document.format.textLineEnd);
     return;
   }
-  std::size_t from = OffsetOf(document.text, document.lines, edit.start, document.encoding);
+  std::size_t character = 0;  // where `from` stands on its line
+  std::size_t from = OffsetOf(document.text, document.lines, edit.start, document.encoding, &character);
   // A character typed is a range of one position: found once.
   bool oneSpot = edit.end.line == edit.start.line && edit.end.character == edit.start.character;
   std::size_t to = oneSpot ? from : OffsetOf(document.text, document.lines, edit.end, document.encoding);
-  if (to < from) std::swap(from, to);
+  if (to < from) {
+    std::swap(from, to);
+    character = static_cast<std::size_t>(-1);  // the end's, not found
+  }
   const std::string& text = edit.text;
   // The room is made first: should memory run out, the text and its
   // index stay as they were, and in step.
@@ -163,6 +167,10 @@ void ApplyEdit(OpenDocument& document, ChangeEdit& edit) {
   document.text.reserve(document.text.size() - (to - from) + text.size());
   document.text.replace(from, to - from, text);
   UpdateLineIndex(document.lines, document.text, from, to - from, text.size());
+  // The next character typed goes right after this one: found from here.
+  if (character != static_cast<std::size_t>(-1)) {
+    KnowPlaceAfterInsert(document.lines, edit.start.line, character, from, text, document.encoding);
+  }
 }
 
 // One item of contentChanges as the message holds it; false, with the
@@ -209,7 +217,8 @@ void ApplyChangeNotification(ServerState& state, ChangeNotification& change) {
 bool TakeChangeNotification(ServerState& state, std::string_view body, std::string* frame) {
   if (!state.initialized || state.shutdownRequested) return false;
   ChangeNotification& change = state.change;
-  bool taken = ReadChangeNotification(body, change);
+  bool taken = ReadInLearnedForm(body, change) || ReadFixedFormChange(body, change) ||
+               ReadChangeNotification(body, change);
   if (taken) {
     // As the general way lets a frame go once it is read; a small one
     // keeps its room for the next.

@@ -199,3 +199,224 @@ TEST(LspChangeMessage, ReadsRandomlyBrokenChangesAsTheGeneralWayDoes) {
 }
 
 }  // namespace
+
+// --- The fixed form and the learned form, against the reader that takes
+// the members in any order. ---
+
+void ExpectSameNotification(const ChangeNotification& read, const ChangeNotification& reference) {
+  EXPECT_EQ(read.uri, reference.uri);
+  EXPECT_EQ(read.versioned, reference.versioned);
+  if (read.versioned && reference.versioned) {
+    EXPECT_EQ(read.version, reference.version);
+  }
+  ASSERT_EQ(read.edits.size(), reference.edits.size());
+  for (std::size_t i = 0; i < read.edits.size(); ++i) {
+    const ChangeEdit& a = read.edits[i];
+    const ChangeEdit& b = reference.edits[i];
+    EXPECT_EQ(a.whole, b.whole);
+    EXPECT_EQ(a.text, b.text);
+    if (!a.whole && !b.whole) {
+      EXPECT_EQ(a.start.line, b.start.line);
+      EXPECT_EQ(a.start.character, b.start.character);
+      EXPECT_EQ(a.end.line, b.end.line);
+      EXPECT_EQ(a.end.character, b.end.character);
+    }
+  }
+}
+
+// Whatever the fixed-form reader takes, the reference takes the same.
+bool ExpectFixedFormAsTheReference(const std::string& message) {
+  ChangeNotification fixed;
+  ChangeNotification reference;
+  bool read = ReadFixedFormChange(message, fixed);
+  if (read) {
+    EXPECT_TRUE(ReadChangeNotification(message, reference));
+    ExpectSameNotification(fixed, reference);
+  }
+  EXPECT_EQ(read, !fixed.form.pieces.empty());
+  return read;
+}
+
+// The usual message as a client that writes a space after each colon and
+// comma sends it (as Python's json module does).
+const std::string kSpaced =
+    R"({"jsonrpc": "2.0", "method": "textDocument/didChange", "params": {"textDocument": {"uri": "file:///a.kb", )"
+    R"("version": 2}, "contentChanges": [{"range": {"start": {"line": 512, "character": 1}, "end": {"line": 512, )"
+    R"("character": 1}}, "text": "x"}]}})";
+
+TEST(LspChangeMessage, ReadsTheFixedFormAsTheReferenceDoes) {
+  struct FixedCase {
+    const char* id;
+    std::string message;
+    bool fixed;  // of the fixed form
+  };
+  const FixedCase cases[] = {
+      {"an insert", Insert("x"), true},
+      {"spaces after colons and commas", kSpaced, true},
+      {"spaces, tabs and line ends everywhere",
+       " {\r\n \"jsonrpc\" : \"2.0\" ,\t\"method\":\"textDocument/didChange\", \"params\" : { \"textDocument\" : "
+       "{ \"uri\" : \"file:///a.kb\" , \"version\" : 3 } , \"contentChanges\" : [ { \"range\" : { \"start\" : { "
+       "\"line\" : 3 , \"character\" : 0 } , \"end\" : { \"line\" : 3 , \"character\" : 1 } } , \"text\" : \"q\" } ] } } \n",
+       true},
+      {"a range length",
+       Change(kDocumentItem, R"([{"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}},"rangeLength":1,"text":"e"}])"),
+       true},
+      {"the whole text", Change(kDocumentItem, R"([{"text":"A\r\n"}])"), true},
+      {"no version", Change(R"({"uri":"file:///a.kb"})", R"([{"text":"A\r\n"}])"), true},
+      {"no change", Change(kDocumentItem, "[]"), true},
+      {"several edits, a whole text among them",
+       Change(kDocumentItem, R"([{"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":1}},"text":"\r\nC"},)"
+                             R"({"text":"B"},{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"text":"D"}])"),
+       true},
+      {"escapes in the text and the uri", Change(R"({"uri":"file:\/\/\/a.kb","version":7})", R"([{"text":"\u010d\n\ud83d\ude00"}])"),
+       true},
+      {"the largest numbers", Insert("x", "4294967295", "4294967295"), true},
+      // Another form: the reference reads it (or refuses it).
+      {"members in other orders",
+       R"({"params":{"contentChanges":[{"text":"y","range":{"end":{"character":2,"line":2},"start":{"character":1,"line":2}}}],)"
+       R"("textDocument":{"version":8,"uri":"file:///a.kb"}},"method":"textDocument/didChange","jsonrpc":"2.0"})",
+       false},
+      {"the text before the range",
+       Change(kDocumentItem, R"([{"text":"y","range":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}}}])"), false},
+      {"the version before the uri", Change(R"({"version":7,"uri":"file:///a.kb"})", "[]"), false},
+      {"another member", Change(R"({"uri":"file:///a.kb","languageId":"kb","version":7})", "[]"), false},
+      {"an escaped key",
+       R"({"json\u0072pc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"a"},"contentChanges":[]}})",
+       false},
+      {"an escaped method",
+       R"({"jsonrpc":"2.0","method":"textDocument\/didChange","params":{"textDocument":{"uri":"a"},"contentChanges":[]}})",
+       false},
+      {"a range length as a fraction",
+       Change(kDocumentItem, R"([{"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}},"rangeLength":1.0,"text":"e"}])"),
+       false},
+      {"a range length given twice",
+       Change(kDocumentItem,
+              R"([{"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}},"rangeLength":1,"rangeLength":1,"text":"e"}])"),
+       false},
+      {"a text given twice", Change(kDocumentItem, R"([{"text":"A","text":"B"}])"), false},
+      {"a key that starts as another", Change(R"({"uri":"file:///a.kb","versions":7})", "[]"), false},
+      {"a request", R"({"jsonrpc":"2.0","method":"textDocument/didChange","id":1,"params":{"textDocument":{"uri":"a"},"contentChanges":[]}})",
+       false},
+      {"a version too large", Change(R"({"uri":"file:///a.kb","version":4294967296})", "[]"), false},
+      {"a character of eleven digits", Insert("x", "1", "10000000000"), false},
+      {"a leading zero", Insert("x", "01"), false},
+      {"minus zero", Insert("x", "-0"), false},
+      {"a tab as it is in the text", Insert("\t"), false},
+      {"a trailing comma", Change(kDocumentItem, R"([{"text":"A"},])"), false},
+      {"more after the message", Insert("x") + "}", false},
+      {"cut off", Insert("x").substr(0, 90), false},
+      {"cut off in a key", Insert("x").substr(0, 4), false},
+      {"a byte-order mark", std::string(kByteOrderMark) + Insert("x"), false},
+  };
+  for (const FixedCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(ExpectFixedFormAsTheReference(c.message), c.fixed);
+  }
+}
+
+// Each message of a table read in the form learned from another: where it
+// is taken, it is what the reference makes of it.
+TEST(LspChangeMessage, ReadsInTheLearnedFormAsTheReferenceDoes) {
+  struct LearnedCase {
+    const char* id;
+    std::string learned;  // read by the fixed-form reader first
+    std::string message;
+    bool taken;
+  };
+  const std::string range = R"([{"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}},"text":"e"}])";
+  const LearnedCase cases[] = {
+      {"other numbers and texts", Insert("x"), Insert(R"(\u010d\"yz)", "4294967295", "0"), true},
+      {"another uri and version", Insert("x"),
+       Change(R"({"uri":"file:///b\u00e9.kb","version":123456})", R"([{"range":{"start":{"line":1,"character":1},"end":{"line":1,"character":1}},"text":"x"}])"),
+       true},
+      {"spaced, other numbers", kSpaced, std::string(kSpaced).replace(kSpaced.find("512"), 3, "7"), true},
+      {"more spaces before a value", Insert("x"), Change(kDocumentItem, range).replace(Change(kDocumentItem, range).find(":0"), 1, ": \t"),
+       true},
+      {"more spaces at the end", Insert("x"), Insert("y") + " \r\n", true},
+      {"the whole text", Change(kDocumentItem, R"([{"text":"A"}])"), Change(R"({"uri":"c","version":0})", R"([{"text":""}])"), true},
+      {"an empty learned message's like", Change(kDocumentItem, "[]"), Change(R"({"uri":"","version":8})", "[]"), true},
+      // Another form: left to the other readers.
+      {"a space less", kSpaced, std::string(kSpaced).erase(kSpaced.find(": 512"), 1), false},
+      {"two edits after one", Insert("x"),
+       Change(kDocumentItem, range.substr(0, range.size() - 1) + "," + range.substr(1)), false},
+      {"a range after the whole text", Change(kDocumentItem, R"([{"text":"A"}])"), Change(kDocumentItem, range), false},
+      {"the version left out", Insert("x"), Change(R"({"uri":"file:///a.kb"})", range), false},
+      {"a range length added", Change(kDocumentItem, range),
+       Change(kDocumentItem, R"([{"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}},"rangeLength":1,"text":"e"}])"),
+       false},
+      {"a character of eleven digits", Insert("x"), Insert("x", "1", "10000000000"), false},
+      {"a number too large", Insert("x"), Insert("x", "1", "4294967296"), false},
+      {"a leading zero", Insert("x"), Insert("x", "01"), false},
+      {"a line as a string", Insert("x"), Insert("x", "\"1\""), false},
+      {"a text that is no string", Change(kDocumentItem, R"([{"text":"A"}])"), Change(kDocumentItem, R"([{"text":1}])"),
+       false},
+      {"a text with a control character", Insert("x"), Insert("\t"), false},
+      {"another method", Insert("x"), std::string(Insert("x")).replace(Insert("x").find("didChange"), 9, "didChanga"),
+       false},
+      {"more after the message", Insert("x"), Insert("y") + "}", false},
+      {"cut off in the text", Insert("x"), Insert("yyyy").substr(0, Insert("yyyy").size() - 6), false},
+      {"cut off at the end", Insert("x"), Insert("y").substr(0, Insert("y").size() - 1), false},
+      {"empty", Insert("x"), "", false},
+  };
+  for (const LearnedCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    ChangeNotification change;
+    ASSERT_TRUE(ReadFixedFormChange(c.learned, change));
+    bool taken = ReadInLearnedForm(c.message, change);
+    EXPECT_EQ(taken, c.taken);
+    ChangeNotification reference;
+    if (taken) {
+      EXPECT_TRUE(ReadChangeNotification(c.message, reference));
+      ExpectSameNotification(change, reference);
+    }
+  }
+}
+
+// Plain messages broken at random, each read in the form of the message
+// it was made from.
+TEST(LspChangeMessage, ReadsRandomlyBrokenChangesInTheLearnedFormAsTheReferenceDoes) {
+  const std::string plain[] = {Insert("x"), kSpaced, Insert(R"(\r\n)", "2", "3"), Change(kDocumentItem, R"([{"text":"A"}])")};
+  const char* const pieces[] = {"\"", "\\", ",", ":", "{", "}", "[", "]", "1", "-", "0", ".5", "e1", " ", "\\ud800",
+                                "\xff", "\t", "12345678901", "\"rangeLength\":1,"};
+  std::mt19937 random(11);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string& learned = plain[random() % std::size(plain)];
+    std::string message = learned;
+    std::size_t at = random() % (message.size() + 1);
+    message.replace(at, random() % 2 == 0 && at < message.size() ? 1 : 0, pieces[random() % std::size(pieces)]);
+    SCOPED_TRACE(message);
+    ChangeNotification change;
+    ASSERT_TRUE(ReadFixedFormChange(learned, change));
+    ChangeNotification reference;
+    if (ReadInLearnedForm(message, change)) {
+      EXPECT_TRUE(ReadChangeNotification(message, reference));
+      ExpectSameNotification(change, reference);
+    }
+    ExpectFixedFormAsTheReference(message);
+  }
+}
+
+// A burst through one server, which learns the form of its first change
+// and reads the others by it, against the general way.
+TEST(LspChangeMessage, ReadsABurstOfChangesAsTheGeneralWayDoes) {
+  ServerState direct = OpenedServer();
+  ServerState general = OpenedServer();
+  const std::string burst[] = {
+      Insert("x"), Insert("y", "1", "2"), Insert(R"(\r\n)", "1", "3"), Insert("z", "2", "0"),
+      Change(kDocumentItem, R"([{"text":"<-1,1>\r\nA\r\n"}])"), Insert("w", "0", "6"), Insert("v", "9", "99"),
+      Change(R"({"uri":"file:///a.kb","version":8})", R"([{"range":{"start":{"line":1,"character":1},"end":{"line":0,"character":2}},"text":""}])"),
+      R"({"jsonrpc":"2.0","id":2,"method":"textDocument/hover","params":{"textDocument":{"uri":"file:///a.kb"},"position":{"line":0,"character":1}}})",
+      Insert("u", "0", "1"),
+  };
+  for (const std::string& message : burst) {
+    SCOPED_TRACE(message);
+    HandleMessage(direct, message);
+    HandleMessage(general, std::string(kByteOrderMark) + message);
+    EXPECT_EQ(direct.outbox, general.outbox);
+    const OpenDocument& document = direct.documents.begin()->second;
+    const OpenDocument& reference = general.documents.begin()->second;
+    EXPECT_EQ(document.text, reference.text);
+    EXPECT_EQ(document.version, reference.version);
+    EXPECT_EQ(document.lines.starts, reference.lines.starts);
+  }
+}

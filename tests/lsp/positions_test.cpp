@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,10 @@ TEST(LspPositions, UpdateTheLineIndexWhereTheTextChanged) {
       {"a CR before an LF makes CR LF", "ab\ncd", 2, 0, "\r"},
       {"taking the LF of CR LF leaves a lone CR", "ab\r\ncd", 3, 1, ""},
       {"text between CR and LF", "ab\r\ncd", 3, 0, "x"},
+      {"a letter typed inside a line", "ab\r\ncd\r\n", 5, 0, "x"},
+      {"letters typed after a lone CR", "ab\rcd", 3, 0, "xy"},
+      {"letters typed after a CR at the end", "ab\r", 3, 0, "xy"},
+      {"a letter typed before a line end", "ab\ncd", 2, 0, "x"},
       {"at the start", "ab\ncd", 0, 0, "\r\n"},
       {"at the end", "ab\ncd", 5, 0, "\r"},
       {"the whole text", "ab\ncd\r", 0, 6, "x\ry\n"},
@@ -132,6 +137,106 @@ TEST(LspPositions, KeepTheLineIndexThroughRandomEdits) {
       UpdateLineIndex(index, document, from, removed, inserted.size());
       ASSERT_EQ(index.starts, IndexLines(document, separator).starts) << "edit " << edit;
       ASSERT_EQ(index.size, document.size());
+    }
+  }
+}
+
+// --- Positions found from the place after the last insert. ---
+
+// Puts `inserted` in at `position` as the server does, knowing the place
+// after it; then every position of every line is found from there (where
+// it is at or after the known place) as it is from its line's start.
+// Whether a place became known.
+bool InsertAndCompare(std::string& document, LineIndex& index, Position position, const std::string& inserted,
+                      PositionEncoding encoding) {
+  std::size_t character = 0;
+  std::size_t from = OffsetOf(document, index, position, encoding, &character);
+  document.insert(from, inserted);
+  UpdateLineIndex(index, document, from, 0, inserted.size());
+  KnowPlaceAfterInsert(index, position.line, character, from, inserted, encoding);
+  LineIndex plain = index;
+  plain.known = KnownPlace{};
+  for (std::size_t line = 0; line <= index.starts.size(); ++line) {
+    for (std::size_t c = 0; c <= document.size() + 2; ++c) {
+      std::size_t knownCharacter = 0;
+      std::size_t plainCharacter = 0;
+      EXPECT_EQ(OffsetOf(document, index, {line, c}, encoding, &knownCharacter),
+                OffsetOf(document, plain, {line, c}, encoding, &plainCharacter))
+          << "line " << line << ", character " << c;
+      EXPECT_EQ(knownCharacter, plainCharacter) << "line " << line << ", character " << c;
+    }
+  }
+  return index.known.line != KnownPlace{}.line;
+}
+
+TEST(LspPositions, FindPositionsFromTheKnownPlaceAsFromTheLineStart) {
+  struct Insert {
+    Position position;
+    std::string text;
+    bool known;  // a place becomes known after it, the protocol's lines counted
+  };
+  struct KnownCase {
+    const char* id;
+    std::string document;
+    std::vector<Insert> inserts;
+  };
+  const std::string astral = "\xf0\x9f\x98\x80";
+  const KnownCase cases[] = {
+      {"letters typed one after another", "ab\r\ncd\r\n", {{{1, 1}, "x", true}, {{1, 2}, "y", true}, {{1, 3}, "z", true}}},
+      {"letters of two bytes", "ab\r\ncd", {{{1, 0}, "\xc4\x8d", true}, {{1, 1}, "\xc5\xa1", true}, {{1, 2}, "x", true}}},
+      {"an astral character, then inside it", "ab\ncd", {{{0, 1}, astral, true}, {{0, 2}, "x", true}, {{0, 4}, "y", true}}},
+      {"a character past the line's end", "ab\ncd", {{{0, 9}, "x", true}, {{0, 10}, "y", true}, {{0, 3}, "z", true}}},
+      {"at a line's start after a lone CR", "ab\rcd", {{{1, 0}, "x", true}, {{1, 1}, "y", true}}},
+      {"before the CR of CR LF", "ab\r\ncd", {{{0, 2}, "x", true}, {{0, 3}, "y", true}}},
+      {"between bytes of no character", "a\xc3\xe2\x82" "b\xa9", {{{0, 2}, "x", true}, {{0, 3}, "\xc4\x8d", true}, {{0, 6}, "y", true}}},
+      {"another line after the known place", "ab\ncd\nef", {{{0, 1}, "x", true}, {{2, 1}, "y", true}, {{0, 0}, "z", true}}},
+      {"a line past the last", "ab\ncd", {{{7, 0}, "x", false}, {{1, 3}, "y", true}}},
+      {"a line end typed", "ab\ncd", {{{0, 1}, "x", true}, {{0, 2}, "\r\n", false}, {{1, 0}, "y", true}}},
+      {"a lone CR typed", "ab\ncd", {{{0, 1}, "x", true}, {{0, 2}, "\r", false}}},
+      {"a byte of no character typed", "ab\ncd", {{{0, 1}, "\xa9", false}, {{0, 1}, "\xc4", false}, {{0, 1}, "x", true}}},
+      {"nothing typed", "ab\ncd", {{{0, 1}, "x", true}, {{0, 2}, "", false}}},
+  };
+  for (const KnownCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (PositionEncoding encoding : {PositionEncoding::Utf16, PositionEncoding::Utf8}) {
+      for (LineSeparator separator : {LineSeparator::Any, LineSeparator::Lf, LineSeparator::CrLf, LineSeparator::Cr}) {
+        std::string document = c.document;
+        LineIndex index = IndexLines(document, separator);
+        for (const Insert& insert : c.inserts) {
+          SCOPED_TRACE(insert.text);
+          bool known = InsertAndCompare(document, index, insert.position, insert.text, encoding);
+          // A told line end leaves other lines: `known` is said of the protocol's.
+          if (separator == LineSeparator::Any) {
+            EXPECT_EQ(known, insert.known);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random inserts into texts of letters of one to four bytes, bytes of no
+// character and line ends, mostly typed one after another.
+TEST(LspPositions, FindPositionsFromTheKnownPlaceThroughRandomInserts) {
+  std::mt19937 random(26);
+  const std::string pieces[] = {"a", "b", "\xc4\x8d", "\xf0\x9f\x98\x80", "\r", "\n", "\xc3", "\xa9", "\xe2\x82"};
+  auto text = [&](std::size_t length) {
+    std::string made;
+    for (std::size_t i = 0; i < length; ++i) made += pieces[random() % std::size(pieces)];
+    return made;
+  };
+  for (PositionEncoding encoding : {PositionEncoding::Utf16, PositionEncoding::Utf8}) {
+    for (LineSeparator separator : {LineSeparator::Any, LineSeparator::CrLf}) {
+      std::string document = text(12);
+      LineIndex index = IndexLines(document, separator);
+      Position position{0, 0};
+      for (int insert = 0; insert < 200; ++insert) {
+        if (random() % 3 == 0) position = {random() % (index.starts.size() + 1), random() % 8};
+        std::string inserted = text(random() % 3);
+        SCOPED_TRACE("insert " + std::to_string(insert));
+        InsertAndCompare(document, index, position, inserted, encoding);
+        position.character += random() % 3;
+      }
     }
   }
 }
