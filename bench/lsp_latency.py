@@ -133,14 +133,23 @@ class Session:
         self.server.stdin.write(b"".join(frame(m) for m in messages))
         self.server.stdin.flush()
 
-    def published(self):
-        """Reads the next message: the diagnostics of the newest version,
-        which must be empty."""
-        message = read_frame(self.server.stdout)
-        params = message.get("params", {})
-        if message.get("method") != "textDocument/publishDiagnostics" or params.get("version") != self.version:
-            sys.exit("lsp_latency.py: expected the diagnostics of version %d, got %s" % (self.version, message))
+    def published(self, older_allowed=False):
+        """Reads the diagnostics of the newest version, which must be empty,
+        and returns how many of an older version came before them: none,
+        unless `older_allowed` (a burst, which a server may settle halfway
+        when the client's writing stalls)."""
+        older = 0
+        while True:
+            message = read_frame(self.server.stdout)
+            params = message.get("params", {})
+            diagnostics = message.get("method") == "textDocument/publishDiagnostics"
+            if diagnostics and params.get("version") == self.version:
+                break
+            if not (older_allowed and diagnostics and params.get("version", self.version) < self.version):
+                sys.exit("lsp_latency.py: expected the diagnostics of version %d, got %s" % (self.version, message))
+            older += 1
         assert params["diagnostics"] == [], params["diagnostics"]
+        return older
 
     def changes(self, edits):
         """The messages of (line, character, removed, text) edits, each a
@@ -151,14 +160,15 @@ class Session:
             messages.append(change(self.uri, self.version, line, character, removed, text))
         return messages
 
-    def timed(self, edits):
-        """Sends the edits in one go and waits for the one publish; the time
-        from the last byte written until it was read."""
+    def timed(self, edits, older_allowed=False):
+        """Sends the edits in one go and waits for the newest version's
+        publish; the time from the last byte written until it was read.
+        How many publishes came for the edits is kept in `publishes`."""
         data = b"".join(frame(m) for m in self.changes(edits))
         self.server.stdin.write(data)
         self.server.stdin.flush()
         start = time.perf_counter()
-        self.published()
+        self.publishes = 1 + self.published(older_allowed)
         return time.perf_counter() - start
 
     def untimed(self, edits):

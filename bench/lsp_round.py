@@ -9,8 +9,9 @@ of CHANGES (default 5) one-character changes typed into a comment line in
 the middle of the file EDITED; `one`, the same for BURSTED; `burst`, from
 the last byte of BURST (default 1000) such changes to BURSTED written at
 once until the diagnostics of the newest version have been read;
-`publishes`, how many diagnostics came for the burst (lsp_latency.py's
-session stops the run on any but the newest version's); `burst_changes`,
+`publishes`, how many diagnostics came for the burst (the newest
+version's, and any of an older one that the server settled while the
+client's writing stalled); `burst_changes`,
 BURST; and `peak_kib`, the larger of the two servers' peak resident
 memory (one for each file). Each change is undone, untimed, before the
 next.
@@ -60,8 +61,8 @@ def one_round(binary, edited, bursted, changes, burst):
     line = comment_line_in_middle(text)
     session = Session(binary, text, "file:///bursted.kb")
     figures["one"] = typed(session, line, changes)
-    figures["burst"] = session.timed([(line, 1 + i, 0, "x") for i in range(burst)])
-    figures["publishes"] = 1
+    figures["burst"] = session.timed([(line, 1 + i, 0, "x") for i in range(burst)], older_allowed=True)
+    figures["publishes"] = session.publishes
     figures["burst_changes"] = burst
     session.untimed([(line, 1, burst, "")])
     peaks.append(closed(session))

@@ -63,8 +63,11 @@ def main(argv):
                  "`kbc` compiling its text from a file", [a / b for a, b in zip(lsp_document, kbc_document)], 2.0,
                  statistics.median(lsp_document), statistics.median(kbc_document),
                  "%d / %d KiB" % (lsp_peak, peak(command(kbc + " document.kb")))))
-    publishes = max(r["publishes"] for r in lsp)
-    rows.append(("`kbc-lsp`, %d changes to the largest base in one burst, the newest diagnostics (publishes: %d)"
+    settled_halfway = sum(r["publishes"] > 1 for r in lsp)
+    publishes = ("publishes: 1 in every round" if settled_halfway == 0 else
+                 "publishes: up to %d, more than 1 in %d of %d rounds"
+                 % (max(r["publishes"] for r in lsp), settled_halfway, len(lsp)))
+    rows.append(("`kbc-lsp`, %d changes to the largest base in one burst, the newest diagnostics (%s)"
                  % (lsp[0]["burst_changes"], publishes),
                  "one change", [r["burst"] / r["one"] for r in lsp], 2.0,
                  statistics.median(r["burst"] for r in lsp), statistics.median(r["one"] for r in lsp),
