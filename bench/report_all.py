@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The table of bench/run_all.sh, from the files it leaves in WORK.
 
-    report_all.py WORK ROUNDS KBC KBC_SHOW KBC_FLOOR
+    report_all.py WORK ROUNDS KBC KBC_SHOW KBC_FLOOR [WC]
 
 Reads WORK/round.N.small.json and WORK/round.N.large.json (hyperfine),
 WORK/lsp.N.json (lsp_round.py) and WORK/rss.tsv (peak memory in KiB), and prints each row's
@@ -17,6 +17,7 @@ import sys
 
 def main(argv):
     work, rounds, kbc, show, floor = argv[1], int(argv[2]), argv[3], argv[4], argv[5]
+    wc = argv[6] if len(argv) > 6 else "wc"
     times = {}  # command -> one median a round
     lsp = []    # one record a round
     for r in range(1, rounds + 1):
@@ -50,8 +51,9 @@ def main(argv):
 
     timed("the largest base", "kbc-floor: its reads and commit, no compile", command(kbc + " largest.kb"),
           command(floor + " largest.kb"), 1.10)
-    timed("100 MB of short comment lines, CR LF", "`wc -l`", command(kbc + " short.kb"), "wc -l short.kb", 1.20)
-    timed("100 MB of short comment lines, LF", "`wc -l`", command(kbc + " short-lf.kb"), "wc -l short-lf.kb", 1.20)
+    timed("100 MB of short comment lines, CR LF", "`wc -l`", command(kbc + " short.kb"), wc + " -l short.kb", 1.20)
+    timed("100 MB of short comment lines, LF", "`wc -l`", command(kbc + " short-lf.kb"), wc + " -l short-lf.kb",
+          1.20)
     timed("a 1 GB line with no line end", "`cat`", command(kbc + " oneline.kb"), "cat oneline.kb", 1.10)
     timed("`kbc-show` recovering the largest base", "`cat` of the base", command(show + " largest.bz"),
           "cat largest.bz", 3.0)

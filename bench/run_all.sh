@@ -20,7 +20,12 @@
 # CHANGES (one-character changes a round, default 5), BURST (changes in the
 # burst, default 1000), REPORT (also write the table to this file).
 # QUICK=1 is a smoke run: 3 rounds of 2 runs on small sources, a burst of
-# 50. Needs hyperfine, GNU time and python3 (Debian packages).
+# 50. WITHOUT_AVX2=1 measures as on a processor without AVX2, for a build
+# of the reader's SSE2 path (-DKBC_SCAN_PATH=sse2): glibc's functions
+# with AVX2 and AVX-512 are turned off for every command (GLIBC_TUNABLES),
+# and WC names a `wc` built without its own AVX2 count
+# (bench/wc_without_avx2.sh). Needs hyperfine, GNU time and python3
+# (Debian packages).
 set -euo pipefail
 
 bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -39,6 +44,15 @@ oneline_mb=${ONELINE_MB:-1024}
 lsp_mb=${LSP_MB:-10}
 changes=${CHANGES:-5}
 burst=${BURST:-1000}
+
+wc=${WC:-wc}
+if [ "${WITHOUT_AVX2:-0}" = 1 ]; then
+  if [ "$wc" = wc ]; then
+    echo "WITHOUT_AVX2=1 needs WC, a wc built without its AVX2 count (bench/wc_without_avx2.sh)" >&2
+    exit 2
+  fi
+  export GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX512F,-AVX512VL,-AVX512BW
+fi
 
 kbc=$build/kbc
 show=$build/kbc-show
@@ -103,8 +117,8 @@ small=(
   "$show largest.bz" "$show --dot largest.bz" "$show --check largest.bz" "cat largest.bz"
 )
 large=(
-  "$kbc short.kb" "wc -l short.kb"
-  "$kbc short-lf.kb" "wc -l short-lf.kb"
+  "$kbc short.kb" "$wc -l short.kb"
+  "$kbc short-lf.kb" "$wc -l short-lf.kb"
   "$kbc oneline.kb" "cat oneline.kb"
   "$kbc document.kb"
 )
@@ -141,10 +155,13 @@ describe_host() {
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores;" \
     "AVX2: $(grep -qw avx2 /proc/cpuinfo && echo yes || echo no); load $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "- $(uname -sr), $(hyperfine --version), $(cat --version | head -1)"
+  if [ -n "${GLIBC_TUNABLES:-}" ]; then
+    echo "- as without AVX2: GLIBC_TUNABLES=$GLIBC_TUNABLES for every command; wc: $wc (built without its AVX2 count)"
+  fi
   echo "- sizes: largest.kb $(stat -c %s largest.kb) B, its base $size B, short.kb $(stat -c %s short.kb) B," \
     "short-lf.kb $(stat -c %s short-lf.kb) B, oneline.kb $(stat -c %s oneline.kb) B, document.kb $(stat -c %s document.kb) B"
 }
-report=$(describe_host; echo; python3 "$bench_dir/report_all.py" "$work" "$rounds" "$kbc" "$show" "$floor")
+report=$(describe_host; echo; python3 "$bench_dir/report_all.py" "$work" "$rounds" "$kbc" "$show" "$floor" "$wc")
 echo "$report"
 if [ -n "${REPORT:-}" ]; then
   case $REPORT in /*) ;; *) REPORT=$OLDPWD/$REPORT ;; esac
