@@ -27,17 +27,23 @@ static_assert(sizeof(Statement::firstRule) == 2 && sizeof(Rule::weight) == 2 && 
                   sizeof(KnowledgeBase::ruleCount) == 2,
               "the numbers of a base are 16 bits");
 
-void PutNumber(Cursor& out, long value) {
-  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+// A number of four digits or more; apart, so that the short ones need no
+// call.
+[[gnu::noinline]] void PutLargeNumber(Cursor& out, long value) {
   char* start = out.at;
+  start[0] = ' ';
+  char* end = std::to_chars(start + 1, start + base_size::kLongestNumber - 1, value).ptr;
+  *end = ' ';
+  out.at = end + 1;
+}
+
+inline void PutNumber(Cursor& out, long value) {
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   if (magnitude >= kSmallNumbers) {
-    start[0] = ' ';
-    char* end = std::to_chars(start + 1, start + base_size::kLongestNumber - 1, value).ptr;
-    *end = ' ';
-    out.at = end + 1;
+    PutLargeNumber(out, value);
     return;
   }
-  out.at = WriteSmallNumber(start, value < 0, magnitude);
+  out.at = WriteSmallNumber(out.at, value < 0, magnitude);
 }
 
 void Put(Cursor& out, std::string_view text) {
