@@ -31,17 +31,28 @@ Text NormalFormForMessage(std::string_view text) {
   return normal;
 }
 
-// Only the key is made on the way to a statement found; the whole normal
-// form, whose text is a line's 255 bytes, only for a message.
-std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
-  NameText key;
-  if (!NameKeyOf(text, key)) ReportBadCharacter(state, text, NormalFormForMessage(text));
-  if (state.errorFlag) return 0;
-  if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
+// The reports of a lookup, apart from it, so that the way of a name found
+// holds no line's room for the normal form and saves no registers for it.
+[[gnu::noinline]] void ReportBadName(CompileState& state, std::string_view text) {
+  ReportBadCharacter(state, text, NormalFormForMessage(text));
+}
+
+[[gnu::noinline]] void ReportNotDeclared(const KnowledgeBase& base, CompileState& state, std::string_view text,
+                                         const NameText& key) {
   // The message names the reference in full, not cut to a name's length.
   ReportErrorAbout(state, MessageId::NotDeclared, text,
                    {msg::kStatementPrefix, NormalFormForMessage(text), msg::kNotDeclaredSuffix});
   NoteClosestName(base, state, key);
+}
+
+// Only the key is made on the way to a statement found; the whole normal
+// form, whose text is a line's 255 bytes, only for a message.
+std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
+  NameText key;
+  if (!NameKeyOf(text, key)) ReportBadName(state, text);
+  if (state.errorFlag) return 0;
+  if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
+  ReportNotDeclared(base, state, text, key);
   return 0;
 }
 
