@@ -136,11 +136,7 @@ bool KeyOfShortWord(const char* word, std::size_t length, NameText& key) {
 
 }  // namespace
 
-bool NameKeyOf(std::string_view text, NameText& key) {
-  // Every name looked up comes here, mostly written as one word between
-  // spaces: that is checked and cut to its key in one pass over the word,
-  // without the whole normal form. A name with a space inside or a bad
-  // byte takes the long way.
+bool NameKeyOfOneWord(std::string_view text, NameText& key) {
   text = text.substr(0, kLineLength);
   std::size_t first = 0;
   std::size_t end = text.size();
@@ -152,8 +148,15 @@ bool NameKeyOf(std::string_view text, NameText& key) {
     key = NameText();
     return true;
   }
-  bool oneWord = length <= kShortWord ? KeyOfShortWord(word, length, key) : KeyOfLongWord(word, length, key);
-  return oneWord || NameKeyOfNormalForm(text, key);
+  return length <= kShortWord ? KeyOfShortWord(word, length, key) : KeyOfLongWord(word, length, key);
+}
+
+bool NameKeyOf(std::string_view text, NameText& key) {
+  // Every name looked up comes here, mostly written as one word between
+  // spaces: that is checked and cut to its key in one pass over the word,
+  // without the whole normal form. A name with a space inside or a bad
+  // byte takes the long way.
+  return NameKeyOfOneWord(text, key) || NameKeyOfNormalForm(text, key);
 }
 
 std::size_t NameEditDistance(std::string_view a, std::string_view b) {
