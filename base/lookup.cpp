@@ -31,17 +31,31 @@ Text NormalFormForMessage(std::string_view text) {
   return normal;
 }
 
-// Only the key is made on the way to a statement found; the whole normal
-// form, whose text is a line's 255 bytes, only for a message.
-std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text) {
-  NameText key;
-  if (!NameKeyOf(text, key)) ReportBadCharacter(state, text, NormalFormForMessage(text));
-  if (state.errorFlag) return 0;
-  if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
+// The reports of a lookup, apart from it, so that the way of a name found
+// holds no line's room for the normal form and saves no registers for it.
+[[gnu::noinline]] void ReportBadName(CompileState& state, std::string_view text) {
+  ReportBadCharacter(state, text, NormalFormForMessage(text));
+}
+
+[[gnu::noinline]] void ReportNotDeclared(const KnowledgeBase& base, CompileState& state, std::string_view text,
+                                         const NameText& key) {
   // The message names the reference in full, not cut to a name's length.
   ReportErrorAbout(state, MessageId::NotDeclared, text,
                    {msg::kStatementPrefix, NormalFormForMessage(text), msg::kNotDeclaredSuffix});
   NoteClosestName(base, state, key);
+}
+
+// Only the key is made on the way to a statement found, where it did not
+// come with the name; the whole normal form, whose text is a line's 255
+// bytes, only for a message.
+std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_view text,
+                    const NameText* knownKey) {
+  NameText madeKey;
+  if (knownKey == nullptr && !NameKeyOf(text, madeKey)) ReportBadName(state, text);
+  if (state.errorFlag) return 0;
+  const NameText& key = knownKey != nullptr ? *knownKey : madeKey;
+  if (std::uint8_t found = StatementNamed(base, state.names, key)) return found;
+  ReportNotDeclared(base, state, text, key);
   return 0;
 }
 
@@ -50,8 +64,8 @@ std::uint8_t LookUp(const KnowledgeBase& base, CompileState& state, std::string_
 namespace {
 
 std::uint8_t FindAndObserve(const KnowledgeBase& base, CompileState& state, std::string_view text, NameRole role,
-                            bool negated) {
-  std::uint8_t found = LookUp(base, state, text);
+                            bool negated, const NameText* knownKey = nullptr) {
+  std::uint8_t found = LookUp(base, state, text, knownKey);
   const CompileObserver& observer = state.observer;
   if (observer.named != nullptr) observer.named(observer.context, {text, found, role, negated});
   return found;
@@ -64,9 +78,25 @@ std::uint8_t FindStatement(const KnowledgeBase& base, CompileState& state, std::
 }
 
 StatementRef ResolveReference(KnowledgeBase& base, CompileState& state, std::string_view text, NameRole role) {
-  std::string_view dropped;  // what stood before the '-' is not checked
-  bool negated = SplitAt("-", text, dropped, text);
-  std::uint8_t found = FindAndObserve(base, state, text, role, negated);
+  // The first '-' negates the reference and drops what stands before it.
+  // It is found without a search where it leads the reference, or where
+  // the reference is one word, which holds none: the word's key is then
+  // the name's.
+  std::string_view name = text;
+  bool negated = false;
+  NameText key;
+  const NameText* knownKey = nullptr;
+  std::size_t first = text.find_first_not_of(' ');
+  if (first != std::string_view::npos && text[first] == '-') {
+    negated = true;
+    name = text.substr(first + 1);
+  } else if (NameKeyOfOneWord(text, key)) {
+    knownKey = &key;
+  } else {
+    std::string_view dropped;  // what stood before the '-' is not checked
+    negated = SplitAt("-", text, dropped, name);
+  }
+  std::uint8_t found = FindAndObserve(base, state, name, role, negated, knownKey);
   if (state.errorFlag) return 0;
   base.statements[found].isGoal = false;
   return static_cast<StatementRef>(negated ? -found : found);

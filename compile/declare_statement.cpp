@@ -70,7 +70,7 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
 
   std::string_view displayText;
   bool hasText = SplitAt(":=", text, text, displayText);
-  if (hasText) s.text = displayText;
+  if (hasText) s.text.Assign(displayText);
   std::string_view intervalText;
   // An interval error does not stop the name from being checked as well.
   if (SplitAt("<", text, text, intervalText)) ParseInterval(state, intervalText, s.lowerBound, s.upperBound);
@@ -96,7 +96,7 @@ void DeclareStatement(KnowledgeBase& base, CompileState& state, std::string_view
     ObserveDeclaration(state, text, 0);
     return;
   }
-  if (!hasText) s.text = written;
+  if (!hasText) s.text.Assign(written);
   base.statementCount = number;
   IndexStatementName(base, state.names, number);
   RecordDeclaration(state, number, TrimSpaces(text));

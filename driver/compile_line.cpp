@@ -7,7 +7,9 @@
 
 // The first test that matches decides the kind of line: ":=" makes a
 // declaration even beside "=>" or "(", and "=>" a rule even beside "(".
-LineKind ClassifyLine(std::string_view line, std::string_view& before, std::string_view& after) {
+// Asked by one test after another: the definition, which ClassifyLine
+// must agree with.
+LineKind ClassifyLineByItsTests(std::string_view line, std::string_view& before, std::string_view& after) {
   if (IsBlankOrComment(line)) return LineKind::Blank;
   // What stands before the first ';' is the line that is compiled.
   before = line.substr(0, line.find(';'));
@@ -15,6 +17,27 @@ LineKind ClassifyLine(std::string_view line, std::string_view& before, std::stri
   if (before.find(":=") != std::string_view::npos) return LineKind::Declaration;
   if (SplitAt("=>", before, before, after)) return LineKind::Rule;
   // Whatever stands before the '(' is ignored.
+  if (SplitAt("(", before, before, after)) return LineKind::Group;
+  return LineKind::Declaration;
+}
+
+// The same tests asked at each '=' of the line in one pass: a ':' before
+// one makes a declaration at once, and the first with a '>' after it is a
+// rule's arrow unless a ":=" follows.
+LineKind ClassifyLine(std::string_view line, std::string_view& before, std::string_view& after) {
+  if (IsBlankOrComment(line)) return LineKind::Blank;
+  before = line.substr(0, line.find(';'));
+  after = {};
+  std::size_t arrow = std::string_view::npos;
+  for (std::size_t at = before.find('='); at != std::string_view::npos; at = before.find('=', at + 1)) {
+    if (at > 0 && before[at - 1] == ':') return LineKind::Declaration;
+    if (arrow == std::string_view::npos && at + 1 < before.size() && before[at + 1] == '>') arrow = at;
+  }
+  if (arrow != std::string_view::npos) {
+    after = before.substr(arrow + 2);
+    before = before.substr(0, arrow);
+    return LineKind::Rule;
+  }
   if (SplitAt("(", before, before, after)) return LineKind::Group;
   return LineKind::Declaration;
 }

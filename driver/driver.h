@@ -19,6 +19,11 @@ enum class LineKind : std::uint8_t { Blank, Declaration, Rule, Group };
 /// out.
 LineKind ClassifyLine(std::string_view line, std::string_view& before, std::string_view& after);
 
+/// The same by the language's tests asked one after another (":=", then
+/// "=>", then '('): ClassifyLine's definition (tests hold the two
+/// together).
+LineKind ClassifyLineByItsTests(std::string_view line, std::string_view& before, std::string_view& after);
+
 /// Classifies one source line and hands it to its line compiler. The line
 /// itself is left as it is.
 void CompileLine(KnowledgeBase& base, CompileState& state, std::string_view line);

@@ -4,16 +4,67 @@
 //   (" context ", " p1  p2  p3  p4 ", " conclusion  weight  nextRule ");
 //   five numbers per statement (firstRule, concludingRules, group, lower
 //   and upper bound); one line " i " per goal; " 0 ".
+//
+// The layout is written once, for two writers: the LineBuffer, which
+// checks its room at every piece, and a cursor that writes straight into
+// storage known to hold the largest base, with nothing checked (the plain
+// writer is the reference the other is tested against).
 #include "output/compiled_base.h"
+
+#include <charconv>
 
 namespace {
 
-void PutNumberLine(LineBuffer& out, long value) {
+// Writes where `at` points, into storage with room for a whole base.
+struct Cursor {
+  char* at;
+};
+
+// Every number of a base is 16 bits at most, " -32768 " at its longest,
+// and each piece stays within the room kLargestBase gives it: the
+// table's four bytes of a short number and its spaces take six.
+static_assert(sizeof(Statement::firstRule) == 2 && sizeof(Rule::weight) == 2 && sizeof(StatementRef) == 2 &&
+                  sizeof(KnowledgeBase::ruleCount) == 2,
+              "the numbers of a base are 16 bits");
+
+// A number of four digits or more; apart, so that the short ones need no
+// call.
+[[gnu::noinline]] void PutLargeNumber(Cursor& out, long value) {
+  char* start = out.at;
+  start[0] = ' ';
+  char* end = std::to_chars(start + 1, start + base_size::kLongestNumber - 1, value).ptr;
+  *end = ' ';
+  out.at = end + 1;
+}
+
+inline void PutNumber(Cursor& out, long value) {
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  if (magnitude >= kSmallNumbers) {
+    PutLargeNumber(out, value);
+    return;
+  }
+  out.at = WriteSmallNumber(out.at, value < 0, magnitude);
+}
+
+void Put(Cursor& out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out.at, text.data(), text.size());
+  out.at += text.size();
+}
+
+void PutLineEnd(Cursor& out) {
+  out.at[0] = '\r';
+  out.at[1] = '\n';
+  out.at += 2;
+}
+
+template <typename Out>
+void PutNumberLine(Out& out, long value) {
   PutNumber(out, value);
   PutLineEnd(out);
 }
 
-void PutHeader(const KnowledgeBase& base, LineBuffer& out) {
+template <typename Out>
+void PutHeader(const KnowledgeBase& base, Out& out) {
   for (int i = 0; i < 5; ++i) PutLineEnd(out);
   PutNumberLine(out, base.maxWeight);
   Put(out, "S");
@@ -23,14 +74,16 @@ void PutHeader(const KnowledgeBase& base, LineBuffer& out) {
   PutNumberLine(out, CountGoals(base));
 }
 
-void PutTexts(const KnowledgeBase& base, LineBuffer& out) {
+template <typename Out>
+void PutTexts(const KnowledgeBase& base, Out& out) {
   for (int i = 1; i <= base.statementCount; ++i) {
     Put(out, base.statements[i].text);
     PutLineEnd(out);
   }
 }
 
-void PutRules(const KnowledgeBase& base, LineBuffer& out) {
+template <typename Out>
+void PutRules(const KnowledgeBase& base, Out& out) {
   for (int i = 1; i <= base.ruleCount; ++i) {
     const Rule& rule = base.rules[i];
     PutNumberLine(out, rule.context);
@@ -42,7 +95,8 @@ void PutRules(const KnowledgeBase& base, LineBuffer& out) {
   }
 }
 
-void PutStatementNumbers(const KnowledgeBase& base, LineBuffer& out) {
+template <typename Out>
+void PutStatementNumbers(const KnowledgeBase& base, Out& out) {
   for (int i = 1; i <= base.statementCount; ++i) {
     const Statement& s = base.statements[i];
     PutNumber(out, s.firstRule);
@@ -53,19 +107,33 @@ void PutStatementNumbers(const KnowledgeBase& base, LineBuffer& out) {
   }
 }
 
-void PutGoals(const KnowledgeBase& base, LineBuffer& out) {
+template <typename Out>
+void PutGoals(const KnowledgeBase& base, Out& out) {
   for (int i = 1; i <= base.statementCount; ++i) {
     if (base.statements[i].isGoal) PutNumberLine(out, i);
   }
   PutNumberLine(out, 0);
 }
 
-}  // namespace
-
-void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out) {
+template <typename Out>
+void PutBase(const KnowledgeBase& base, Out& out) {
   PutHeader(base, out);
   PutTexts(base, out);
   PutRules(base, out);
   PutStatementNumbers(base, out);
   PutGoals(base, out);
 }
+
+}  // namespace
+
+void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out) {
+  if (out.storage.size() - out.length < kLargestBase) {
+    FormatCompiledBasePlain(base, out);
+    return;
+  }
+  Cursor cursor{out.storage.data() + out.length};
+  PutBase(base, cursor);
+  out.length = static_cast<std::size_t>(cursor.at - out.storage.data());
+}
+
+void FormatCompiledBasePlain(const KnowledgeBase& base, LineBuffer& out) { PutBase(base, out); }

@@ -7,5 +7,11 @@
 #include "text/line_buffer.h"
 
 /// Puts the whole compiled base of `base` into `out`, whose storage holds
-/// kLargestBase bytes at least. Writes nothing else anywhere.
+/// kLargestBase bytes at least (where it holds less, as much as fits).
+/// Writes nothing else anywhere, but may write a few bytes past the
+/// base's end that its length leaves out.
 void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out);
+
+/// The same bytes, every piece put through the buffer's checks: the plain
+/// way, and FormatCompiledBase's reference.
+void FormatCompiledBasePlain(const KnowledgeBase& base, LineBuffer& out);

@@ -39,6 +39,15 @@ class FixedText {
     ClearTail();
   }
 
+  /// Replaces the contents with the first `length` of `bytes`, which fill
+  /// the whole capacity and are zero past `length`: one copy of fixed
+  /// size, for the short texts that keep their tail zero.
+  void AssignZeroPadded(const char (&bytes)[Capacity], std::size_t length) {
+    static_assert(kClearedTail, "only a text that keeps its tail zero");
+    std::memcpy(chars_.data(), bytes, Capacity);
+    length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
+  }
+
   /// Appends as much of `tail` as still fits.
   void Append(std::string_view tail) {
     std::size_t room = Capacity - length_;

@@ -48,6 +48,11 @@ constexpr std::string_view NormalNameKey(std::string_view normal) { return norma
 /// name may.
 bool NameKeyOf(std::string_view text, FixedText<kNameLength>& key);
 
+/// NameKeyOf of a name written as one word of name characters, with
+/// spaces at most before and after it; false, with no key made, for any
+/// other text, whose key NameKeyOf then makes the long way.
+bool NameKeyOfOneWord(std::string_view text, FixedText<kNameLength>& key);
+
 /// The same key by its definition, NormalNameKey of NormalFormOf: what
 /// NameKeyOf gives on every text, slower (tests hold the two together).
 bool NameKeyOfNormalForm(std::string_view text, FixedText<kNameLength>& key);

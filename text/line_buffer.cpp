@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-void PutNumberThroughCopy(LineBuffer& buffer, long value) {
+void PutNumberPlain(LineBuffer& buffer, long value) {
   char digits[24];
   digits[0] = ' ';
   char* end = std::to_chars(digits + 1, digits + sizeof digits - 1, value).ptr;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -17,9 +19,6 @@ struct LineBuffer {
   std::size_t length = 0;
 };
 
-/// PutNumber near the end of the storage, through a copy that Put cuts.
-void PutNumberThroughCopy(LineBuffer& buffer, long value);
-
 // Inline: a compiled base is made of thousands of short pieces, and for
 // the constant ones the copy becomes a store.
 inline void Put(LineBuffer& buffer, std::string_view text) {
@@ -30,19 +29,59 @@ inline void Put(LineBuffer& buffer, std::string_view text) {
   buffer.length += taken;
 }
 
+/// One number between two spaces of its own, " 12 ", as std::to_chars
+/// writes it, through a copy that Put cuts at the storage's end: the plain
+/// way, PutNumber's for large numbers and its reference.
+void PutNumberPlain(LineBuffer& buffer, long value);
+
+/// The digits of a number below kSmallNumbers, left-aligned, and how many
+/// they are: four bytes, so that a number's digits are one store.
+struct SmallNumberDigits {
+  char digits[3];
+  std::uint8_t length;
+};
+inline constexpr long kSmallNumbers = 1000;
+
+constexpr std::array<SmallNumberDigits, kSmallNumbers> MakeSmallNumberDigits() {
+  std::array<SmallNumberDigits, kSmallNumbers> table{};
+  for (long n = 0; n < kSmallNumbers; ++n) {
+    SmallNumberDigits& entry = table[static_cast<std::size_t>(n)];
+    int length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    long rest = n;
+    for (int i = length - 1; i >= 0; --i, rest /= 10) entry.digits[i] = static_cast<char>('0' + rest % 10);
+    entry.length = static_cast<std::uint8_t>(length);
+  }
+  return table;
+}
+inline constexpr std::array<SmallNumberDigits, kSmallNumbers> kSmallNumberDigits = MakeSmallNumberDigits();
+
+/// Writes " N " (or " -N " when `negative`) at `at` for a magnitude below
+/// kSmallNumbers, its digits from the table in one store, and returns the
+/// end. Up to six bytes are written whatever the number's length (the sign
+/// and the spaces written whether kept or not, then overwritten or left
+/// past the end).
+inline char* WriteSmallNumber(char* at, bool negative, unsigned long magnitude) {
+  const SmallNumberDigits& digits = kSmallNumberDigits[magnitude];
+  std::size_t sign = negative;
+  at[0] = ' ';
+  at[1] = '-';
+  std::memcpy(at + 1 + sign, &digits, sizeof digits);
+  at[1 + sign + digits.length] = ' ';
+  return at + 2 + sign + digits.length;
+}
+
 /// One number between two spaces of its own: " 12 ", written where it
-/// goes. Inline, as Put is: a base is thousands of numbers.
+/// goes. Inline, as Put is: a base is thousands of numbers, nearly all of
+/// them below a thousand either way.
 inline void PutNumber(LineBuffer& buffer, long value) {
-  constexpr std::size_t kLongest = 22;  // a 64-bit number with its sign and spaces
-  if (buffer.storage.size() - buffer.length < kLongest) {
-    PutNumberThroughCopy(buffer, value);
+  constexpr std::size_t kWritten = 6;  // what WriteSmallNumber may touch
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  if (magnitude >= kSmallNumbers || buffer.storage.size() - buffer.length < kWritten) {
+    PutNumberPlain(buffer, value);
     return;
   }
   char* start = buffer.storage.data() + buffer.length;
-  start[0] = ' ';
-  char* end = std::to_chars(start + 1, start + kLongest - 1, value).ptr;
-  *end++ = ' ';
-  buffer.length += static_cast<std::size_t>(end - start);
+  buffer.length = static_cast<std::size_t>(WriteSmallNumber(start, value < 0, magnitude) - buffer.storage.data());
 }
 
 inline void PutLineEnd(LineBuffer& buffer) { Put(buffer, "\r\n"); }

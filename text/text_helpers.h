@@ -58,10 +58,14 @@ inline std::string_view TrimSpaces(std::string_view text) {
 }
 
 /// Deletes every space (byte 32) in place; tabs and other bytes stay.
+/// The bytes before the first space stay where they are, found by one
+/// search: a declaration's name mostly has a space only at its end.
 template <std::size_t Capacity>
 void RemoveSpaces(FixedText<Capacity>& text) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.Length(); ++i) {
+  std::string_view view = text.View();
+  std::size_t kept = view.find(' ');
+  if (kept == std::string_view::npos) return;
+  for (std::size_t i = kept + 1; i < text.Length(); ++i) {
     if (text[i] != ' ') text[kept++] = text[i];
   }
   text.Truncate(kept);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "base/compile_state.h"
@@ -40,6 +41,50 @@ TEST(CompileLine, TheFirstMatchingTestDecidesTheKindOfLine) {
     CompilerSandbox sandbox;
     ASSERT_EQ(sandbox.Compile("<-10,10>\nA\nB"), "");
     EXPECT_EQ(sandbox.Compile(c.line), c.console);
+  }
+}
+
+// Every line of up to seven bytes from the characters the tests look at,
+// and longer ones at random: the kind and the two views agree with the
+// tests asked one after another.
+TEST(ClassifyLine, AgreesWithTheTestsAskedOneAfterAnother) {
+  constexpr std::string_view kBytes = ":=>(;- A";
+  auto agree = [](const std::string& line) {
+    std::string_view before;
+    std::string_view after;
+    std::string_view definedBefore;
+    std::string_view definedAfter;
+    LineKind kind = ClassifyLine(line, before, after);
+    LineKind defined = ClassifyLineByItsTests(line, definedBefore, definedAfter);
+    bool same = kind == defined;
+    // A blank line's views are not set; a declaration's and a group's
+    // `after` and `before` only where its line compiler reads them.
+    if (defined == LineKind::Declaration || defined == LineKind::Rule) {
+      same = same && before.data() == definedBefore.data() && before.size() == definedBefore.size();
+    }
+    if (defined == LineKind::Rule || defined == LineKind::Group) {
+      same = same && after.data() == definedAfter.data() && after.size() == definedAfter.size();
+    }
+    return same;
+  };
+  std::string line;
+  for (std::size_t length = 0; length <= 7; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= kBytes.size();
+    for (std::size_t n = 0; n < count; ++n) {
+      line.clear();
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= kBytes.size()) line += kBytes[rest % kBytes.size()];
+      if (!agree(line)) {
+        ADD_FAILURE() << "line \"" << line << "\"";
+        return;
+      }
+    }
+  }
+  std::mt19937 random(26);
+  for (int round = 0; round < 20000; ++round) {
+    line.assign(random() % 40, ' ');
+    for (char& c : line) c = kBytes[random() % kBytes.size()];
+    ASSERT_TRUE(agree(line)) << "line \"" << line << "\"";
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,68 @@ TEST(CompiledBase, TheLongestBaseFitsItsBuffer) {
   FormatCompiledBase(*base, bytes);
   EXPECT_LE(bytes.length, kLargestBase);
   EXPECT_TRUE(Contents(bytes).ends_with(" 0 \r\n"));
+}
+
+// Every field a number drawn from one of the ranges the table of small
+// numbers splits, the texts of every length.
+void FillAtRandom(KnowledgeBase& base, std::mt19937& random) {
+  const long limits[] = {9, 99, 999, 1000, 32767};
+  auto number = [&]() -> std::int16_t {
+    long limit = limits[random() % std::size(limits)];
+    return static_cast<std::int16_t>(static_cast<long>(random() % (2 * limit + 1)) - limit);
+  };
+  base.maxWeight = static_cast<std::uint8_t>(random());
+  base.statementCount = static_cast<std::uint8_t>(random() % (kMaxStatements + 1));
+  base.ruleCount = static_cast<std::uint16_t>(random() % (kMaxRules + 1));
+  for (int i = 1; i <= base.statementCount; ++i) {
+    Statement& s = base.statements[i];
+    const std::string text(random() % (Text::kCapacity + 1), static_cast<char>('a' + random() % 26));
+    s.text = std::string_view(text);
+    s.firstRule = number();
+    s.concludingRules = number();
+    s.group = number();
+    s.lowerBound = number();
+    s.upperBound = number();
+    s.isGoal = random() % 2 == 0;
+  }
+  for (int i = 1; i <= base.ruleCount; ++i) {
+    Rule& r = base.rules[i];
+    r.context = number();
+    r.conclusion = number();
+    r.nextRule = number();
+    r.weight = number();
+    for (StatementRef& premise : r.premises) premise = number();
+  }
+}
+
+std::string Formatted(void (*format)(const KnowledgeBase&, LineBuffer&), const KnowledgeBase& base,
+                      std::size_t room) {
+  std::vector<char> storage(room);
+  LineBuffer bytes{storage};
+  format(base, bytes);
+  return std::string(Contents(bytes));
+}
+
+// The base written straight into its storage gives the bytes of the one
+// put piece by piece through the buffer's checks, and where the storage
+// is too small for the largest base, the same bytes cut at its end.
+TEST(CompiledBase, IsWrittenAsThePlainWayWritesIt) {
+  auto brim = std::make_unique<KnowledgeBase>();
+  FillTablesToTheBrim(*brim);
+  EXPECT_EQ(Formatted(FormatCompiledBase, *brim, kLargestBase),
+            Formatted(FormatCompiledBasePlain, *brim, kLargestBase));
+  auto empty = std::make_unique<KnowledgeBase>();
+  EXPECT_EQ(Formatted(FormatCompiledBase, *empty, kLargestBase), "\r\n\r\n\r\n\r\n\r\n 0 \r\nS\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
+  std::mt19937 random(26);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    auto base = std::make_unique<KnowledgeBase>();
+    FillAtRandom(*base, random);
+    std::string plain = Formatted(FormatCompiledBasePlain, *base, kLargestBase);
+    ASSERT_EQ(Formatted(FormatCompiledBase, *base, kLargestBase), plain);
+    std::size_t cut = plain.size() / 2;
+    ASSERT_EQ(Formatted(FormatCompiledBase, *base, cut), plain.substr(0, cut));
+  }
 }
 
 }  // namespace

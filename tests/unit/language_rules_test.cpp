@@ -2,6 +2,7 @@
 // held to what the compiler and the reader do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,18 @@ TEST(NameKeyOf, AgreesWithTheDefinitionOnEveryByteAtEveryPlace) {
           NameText defined;
           bool fastValid = NameKeyOf(text, fast);
           bool definedValid = NameKeyOfNormalForm(text, defined);
+          // One word's key is made for a text of name characters between
+          // spaces, and for no other, and it is the same key.
+          NameText wordKey;
+          bool oneWord = NameKeyOfOneWord(text, wordKey);
+          std::string_view trimmed = text;
+          while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+          while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+          bool isOneWord = std::all_of(trimmed.begin(), trimmed.end(), IsNameCharacter);
+          if (oneWord != isOneWord || (oneWord && (!definedValid || wordKey.View() != defined.View()))) {
+            ADD_FAILURE() << "one word: length " << length << ", byte " << byte << " at " << at;
+            return;
+          }
           if (fastValid != definedValid || fast.View() != defined.View()) {
             ADD_FAILURE() << "length " << length << ", byte " << byte << " at " << at << ": "
                           << fast.View() << " against " << defined.View();

@@ -90,6 +90,18 @@ TEST(ResolveReference, NegatesAndMarksTheStatementAsNoGoal) {
       {"text before the minus is dropped", "x-B", -2, ""},
       {"a second minus is a bad character", "--B", 0, "Neznamy znak ve jmenu vyroku-B\n"},
       {"undeclared", "-X", 0, "Vyrok X nebyl deklarovan\n"},
+      // A '-' that leads the reference, after spaces or not, is its first.
+      {"spaces around a leading minus", "  -  b  ", -2, ""},
+      {"a leading minus and another", " -B-", 0, "Neznamy znak ve jmenu vyrokuB-\n"},
+      {"a minus alone", "-", 0, "Vyrok  nebyl deklarovan\n"},
+      // One word holds no '-': its key is the name's.
+      {"one word between spaces", " b ", 2, ""},
+      // Anything else is split at its first '-'.
+      {"a minus after the word", "B-", 0, "Vyrok  nebyl deklarovan\n"},
+      {"a word before the minus", "x -B", -2, ""},
+      {"a bad byte before the minus", "x.y-B", -2, ""},
+      {"two words and no minus", "b b", 0, "Vyrok BB nebyl deklarovan\n"},
+      {"a bad byte and no minus", "B.", 0, "Neznamy znak ve jmenu vyrokuB.\n"},
   };
   for (const ResolveCase& c : cases) {
     SCOPED_TRACE(c.id);

@@ -77,6 +77,24 @@ TEST(RemoveSpaces, RemovesOnlyByte32) {
   EXPECT_EQ(text.View(), "ab\tc\rd");
 }
 
+TEST(RemoveSpaces, KeepsEveryOtherByteInItsOrderWhereverTheSpacesStand) {
+  const struct {
+    const char* text;
+    const char* kept;
+  } cases[] = {
+      {"", ""},         {"abc", "abc"},   {"abc ", "abc"},     {" abc", "abc"}, {"   ", ""},
+      {"a  b", "ab"},   {"ab c d", "abcd"}, {" a b c ", "abc"}, {"a", "a"},     {" ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    NameText name(c.text);
+    RemoveSpaces(name);
+    EXPECT_EQ(name.View(), c.kept);
+    // A name keeps the bytes past its end zero, which its comparison reads.
+    EXPECT_EQ(name, NameText(c.kept));
+  }
+}
+
 struct IntegerCase {
   const char* text;
   bool ok;
