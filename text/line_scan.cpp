@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "system/processor.h"
 #include "text/line_scan_kernel.h"
 #include "text/line_scan_x86.h"
 
@@ -60,7 +61,7 @@ bool ScanPathRuns(ScanPath path) {
     case ScanPath::Sse2:
       return true;
     case ScanPath::Avx2:
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+      return ProcessorRunsAvx2();
 #else
     case ScanPath::Sse2:
     case ScanPath::Avx2:
