@@ -20,10 +20,10 @@
 # CHANGES (one-character changes a round, default 5), BURST (changes in the
 # burst, default 1000), REPORT (also write the table to this file).
 # QUICK=1 is a smoke run: 3 rounds of 2 runs on small sources, a burst of
-# 50. WITHOUT_AVX2=1 measures as on a processor without AVX2, for a build
-# of the reader's SSE2 path (-DKBC_SCAN_PATH=sse2): glibc's functions
-# with AVX2 and AVX-512 are turned off for every command (GLIBC_TUNABLES),
-# and WC names a `wc` built without its own AVX2 count
+# 50. WITHOUT_AVX2=1 measures as on a processor without AVX2: glibc's
+# functions with AVX2 and AVX-512 are turned off for every command
+# (GLIBC_TUNABLES), which makes kbc take the reader's SSE2 path too, and
+# WC names a `wc` built without its own AVX2 count
 # (bench/wc_without_avx2.sh). Needs hyperfine, GNU time and python3
 # (Debian packages).
 set -euo pipefail
