@@ -1,7 +1,13 @@
 #include "system/processor.h"
 
 #if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)  // glibc 2.33 on
+// The header is C's, and clang's C++ has no _Bool, which GCC's takes as
+// its bool.
+#if defined(__clang__)
+#define _Bool bool
+#endif
 #include <sys/platform/x86.h>
+#undef _Bool
 
 // glibc asked the processor at start-up and knows what the system lets a
 // program use (and what GLIBC_TUNABLES turns off). __builtin_cpu_supports
