@@ -30,9 +30,9 @@ std::size_t TakeFromMemory(LineReader& reader) {
 // it also finds the first CR or LF before it, so that a buffer of one
 // line is looked at once (a buffer of many lines is looked at once for
 // the Ctrl-Z and line by line for the rest).
-// The scan reads whole steps of 256 bytes, past the bytes read but never
-// past the buffer.
-static_assert(LineReader::kBufferSize % 256 == 0);
+// The scan reads whole steps, past the bytes read but never past the
+// buffer.
+static_assert(LineReader::kBufferSize % kLineEndSearchStep == 0);
 
 void CutAtCtrlZ(LineReader& reader) {
   std::size_t searched = 0;

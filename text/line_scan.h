@@ -31,10 +31,14 @@ ScanPath ChosenScanPath();
 /// Whether this processor can run `path`.
 bool ScanPathRuns(ScanPath path);
 
+/// How many bytes FirstLineEndOrCtrlZ looks at in one step.
+constexpr std::size_t kLineEndSearchStep = 256;
+
 /// The offset of the first CR, LF or Ctrl-Z among the `size` bytes at
 /// `bytes`, or `size` when they hold none. `bytes` is aligned to 64, and
-/// the bytes up to the next multiple of 256 past `size` may be read (they
-/// lie in the reader's buffer, whose size is a multiple of 256).
+/// the bytes up to the next multiple of kLineEndSearchStep past `size` may
+/// be read (they lie in the reader's buffer, whose size is a multiple of
+/// it).
 std::size_t FirstLineEndOrCtrlZ(ScanPath path, const char* bytes, std::size_t size);
 
 /// What SettleBlankLines settled: the lines skipped, the offset of the

@@ -74,12 +74,12 @@ namespace {
 
 // As FirstOfTheThreeSse2.
 KBC_AVX2 __attribute__((noinline)) std::size_t FirstOfTheThreeAvx2(const char* step) {
-  for (std::size_t i = 0; i < 256; i += 64) {
+  for (std::size_t i = 0; i < kLineEndSearchStep; i += 64) {
     std::uint64_t bits =
         LineEndOrCtrlZBits(Load(step + i)) | std::uint64_t{LineEndOrCtrlZBits(Load(step + i + 32))} << 32;
     if (bits != 0) return i + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
-  return 256;
+  return kLineEndSearchStep;
 }
 
 }  // namespace
@@ -90,11 +90,11 @@ KBC_AVX2 __attribute__((noinline)) std::size_t FirstOfTheThreeAvx2(const char* s
 // for Windows may not align the stack to 32 bytes for one.)
 KBC_AVX2 std::size_t FirstLineEndOrCtrlZAvx2(const char* bytes, std::size_t size) {
   const __m256i highestSmall = _mm256_set1_epi8(26);
-  for (std::size_t at = 0; at < size; at += 256) {
+  for (std::size_t at = 0; at < size; at += kLineEndSearchStep) {
     const char* step = bytes + at;
     __m256i even = Load(step);
     __m256i odd = Load(step + 32);
-    for (int i = 64; i < 256; i += 64) {
+    for (std::size_t i = 64; i < kLineEndSearchStep; i += 64) {
       even = _mm256_min_epu8(even, Load(step + i));
       odd = _mm256_min_epu8(odd, Load(step + i + 32));
     }
@@ -102,7 +102,7 @@ KBC_AVX2 std::size_t FirstLineEndOrCtrlZAvx2(const char* bytes, std::size_t size
     __m256i small = _mm256_cmpeq_epi8(_mm256_min_epu8(smallest, highestSmall), smallest);
     if (_mm256_testz_si256(small, small)) continue;
     std::size_t found = at + FirstOfTheThreeAvx2(step);
-    if (found == at + 256) continue;  // only tabs or other control bytes
+    if (found == at + kLineEndSearchStep) continue;  // only tabs or other control bytes
     return found < size ? found : size;  // past `size` lie bytes of an earlier read
   }
   return size;

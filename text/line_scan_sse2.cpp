@@ -59,14 +59,14 @@ SettledLines SettleBlankLinesSse2(const char* buffer, std::size_t position, std:
 
 namespace {
 
-// The offset of the first CR, LF or Ctrl-Z among the 256 bytes at `step`,
-// or 256. Never inlined: the compares load the bytes again, so that the
+// The offset of the first CR, LF or Ctrl-Z among the kLineEndSearchStep
+// bytes at `step`, or kLineEndSearchStep. Never inlined: the compares load the bytes again, so that the
 // search for the smallest below needs no register to keep them in.
 __attribute__((noinline)) std::size_t FirstOfTheThreeSse2(const char* step) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i ctrlZ = _mm_set1_epi8(26);
-  for (std::size_t i = 0; i < 256; i += 16) {
+  for (std::size_t i = 0; i < kLineEndSearchStep; i += 16) {
     __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(step + i));
     __m128i hits =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)), _mm_cmpeq_epi8(bytes, ctrlZ));
@@ -74,29 +74,29 @@ __attribute__((noinline)) std::size_t FirstOfTheThreeSse2(const char* step) {
       return i + static_cast<std::size_t>(__builtin_ctz(mask));
     }
   }
-  return 256;
+  return kLineEndSearchStep;
 }
 
 }  // namespace
 
-// 256 bytes a step: the smallest of their bytes tells whether any lies
+// A step of 256 bytes: the smallest of their bytes tells whether any lies
 // below 27 (the three bytes sought, and tabs and the other control
 // bytes); only then are the three compared for. The smallest is taken in
 // two chains straight from memory, an instruction for 16 bytes.
 std::size_t FirstLineEndOrCtrlZSse2(const char* bytes, std::size_t size) {
   const __m128i highestSmall = _mm_set1_epi8(26);
-  for (std::size_t at = 0; at < size; at += 256) {
+  for (std::size_t at = 0; at < size; at += kLineEndSearchStep) {
     const auto* v = reinterpret_cast<const __m128i*>(bytes + at);
     __m128i even = _mm_load_si128(v);
     __m128i odd = _mm_load_si128(v + 1);
-    for (int i = 2; i < 16; i += 2) {
+    for (std::size_t i = 2; i < kLineEndSearchStep / 16; i += 2) {
       even = _mm_min_epu8(even, _mm_load_si128(v + i));
       odd = _mm_min_epu8(odd, _mm_load_si128(v + i + 1));
     }
     __m128i smallest = _mm_min_epu8(even, odd);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(smallest, highestSmall), smallest)) == 0) continue;
     std::size_t found = at + FirstOfTheThreeSse2(bytes + at);
-    if (found == at + 256) continue;  // only tabs or other control bytes
+    if (found == at + kLineEndSearchStep) continue;  // only tabs or other control bytes
     return found < size ? found : size;  // past `size` lie bytes of an earlier read
   }
   return size;
