@@ -22,3 +22,8 @@ inline constexpr std::size_t kGoals = (kMaxStatements + 1) * (kLongestNumber + k
 /// and every number at its longest.
 inline constexpr std::size_t kLargestBase = base_size::kHeader + base_size::kTexts + base_size::kRules +
                                             base_size::kNumbers + base_size::kGoals;
+
+/// The most pieces a compiled base is written in, where its texts are
+/// written from the statements that hold them: the bytes before the
+/// texts, each text and its line end, the bytes after them.
+inline constexpr std::size_t kCompiledBasePieces = 1 + 2 * kMaxStatements + 1;

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   while (ReadSome(IoOperation::ReadSource, source, readBuffer, sizeof readBuffer) > 0) {
   }
   CloseFile(IoOperation::CloseSource, source);
-  // Every byte written, as the formatter writes every byte of a base.
+  // Every byte written once, as kbc writes each byte of a base once: its
+  // texts as it declares the statements, the rest as it formats the base.
   std::memset(baseBytes, ' ', size);
   PutFileInPlace(argv[2], {baseBytes, size}, identity, {});
   return 0;

@@ -20,6 +20,7 @@ constinit CompilerRun run{
     .sourceIdentity = {},
     .locationFile = {},
     .baseName = {},
+    .compiledBasePieces = {},
 };
 
 }  // namespace

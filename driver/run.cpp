@@ -178,12 +178,14 @@ int WriteOutput(CompilerRun& run) {
   run.baseName.Assign(name.onDisk);
   NoteOutputName(run.source, name);
   WarnIfNoGoals(run.base, run.state);
-  // Made whole in memory and given to the file in one write.
+  // Made in memory, the texts left where the statements hold them, and
+  // given to the file in one write.
   LineBuffer bytes{run.compiledBase};
-  FormatCompiledBase(run.base, bytes);
+  std::size_t pieces = FormatCompiledBaseInPieces(run.base, bytes, run.compiledBasePieces);
   // The goals in no rule are warned of once the base's file is open: after
   // a failure to open it or the source found under the name, never before.
-  if (!PutFileInPlace(name.onDisk, Contents(bytes), run.sourceIdentity, {WarnOfGoalsInNoRuleNow, &run})) {
+  if (!PutFileInPlace(name.onDisk, FilePieces(run.compiledBasePieces, pieces), run.sourceIdentity,
+                      {WarnOfGoalsInNoRuleNow, &run})) {
     return RefuseOverwritingSource(name);
   }
   return 0;

@@ -44,7 +44,9 @@ struct CompilerRun {
   /// The compiled base's name as the file system gets it, made once the
   /// source has compiled (OutputNameFor); empty before.
   Text baseName;
-  /// The compiled base's bytes, made whole here and written in one piece.
+  /// The compiled base as it is written: its bytes but for the texts made
+  /// here, and the pieces, texts included, that the file is written from.
+  std::string_view compiledBasePieces[kCompiledBasePieces];
   char compiledBase[kLargestBase]{};
 };
 

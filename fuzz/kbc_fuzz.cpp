@@ -54,6 +54,11 @@ ssize_t MemoryRead(IoOperation, int fd, void* buffer, std::size_t size) {
 }
 
 ssize_t MemoryWrite(IoOperation, int, const void*, std::size_t size) { return static_cast<ssize_t>(size); }
+ssize_t MemoryWritev(IoOperation, int, const struct iovec* pieces, int count) {
+  ssize_t size = 0;
+  for (int i = 0; i < count; ++i) size += static_cast<ssize_t>(pieces[i].iov_len);
+  return size;
+}
 int MemoryClose(IoOperation, int) { return 0; }
 int Succeed(IoOperation, int, const char*, int, const char*, int) { return 0; }
 int SucceedRename(IoOperation, int, const char*, int, const char*) { return 0; }
@@ -106,6 +111,7 @@ const IoBackend kMemoryBackend = {
     .openat = MemoryOpen,
     .read = MemoryRead,
     .write = MemoryWrite,
+    .writev = MemoryWritev,
     .close = MemoryClose,
     .fstat = MemoryFstat,
     .fstatat = MemoryFstatat,

@@ -137,3 +137,29 @@ void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out) {
 }
 
 void FormatCompiledBasePlain(const KnowledgeBase& base, LineBuffer& out) { PutBase(base, out); }
+
+std::size_t FormatCompiledBaseInPieces(const KnowledgeBase& base, LineBuffer& out,
+                                       std::string_view (&pieces)[kCompiledBasePieces]) {
+  std::size_t start = out.length;
+  if (out.storage.size() - out.length < kLargestBase - base_size::kTexts) {
+    FormatCompiledBasePlain(base, out);
+    pieces[0] = {out.storage.data() + start, out.length - start};
+    return 1;
+  }
+  // PutBase's order, with the texts left where they are.
+  Cursor cursor{out.storage.data() + start};
+  PutHeader(base, cursor);
+  const char* afterHeader = cursor.at;
+  std::size_t count = 0;
+  pieces[count++] = {out.storage.data() + start, afterHeader};
+  for (int i = 1; i <= base.statementCount; ++i) {
+    pieces[count++] = base.statements[i].text;
+    pieces[count++] = "\r\n";
+  }
+  PutRules(base, cursor);
+  PutStatementNumbers(base, cursor);
+  PutGoals(base, cursor);
+  pieces[count++] = {afterHeader, cursor.at};
+  out.length = static_cast<std::size_t>(cursor.at - out.storage.data());
+  return count;
+}

@@ -15,3 +15,12 @@ void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out);
 /// The same bytes, every piece put through the buffer's checks: the plain
 /// way, and FormatCompiledBase's reference.
 void FormatCompiledBasePlain(const KnowledgeBase& base, LineBuffer& out);
+
+/// The same bytes as pieces to be written one after another, and how many
+/// of `pieces` they fill: the statements' texts as `base` holds them, each
+/// followed by its line end, and the bytes before and after the texts put
+/// into `out`, as FormatCompiledBase puts them. The texts are never copied,
+/// so a base of long texts is made in a quarter of the memory. The pieces
+/// point into `base` and `out`, and hold while both do.
+std::size_t FormatCompiledBaseInPieces(const KnowledgeBase& base, LineBuffer& out,
+                                       std::string_view (&pieces)[kCompiledBasePieces]);

@@ -28,9 +28,14 @@
 // file the programs put in place.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "system/file_identity.h"
+
+/// A file's bytes as pieces that follow one another, written as they lie:
+/// bytes kept apart in memory need not be copied together first.
+using FilePieces = std::span<const std::string_view>;
 
 /// Told once, when the file under the name has been found and what the
 /// bytes go to is open, before a byte is written: what a caller says there
@@ -40,10 +45,16 @@ struct BeforeWriting {
   void* context = nullptr;
 };
 
-/// Puts `bytes` under `name` (as the file system gets it). False, with
-/// nothing changed, when the file under the name is `keep`, found so
-/// before or after `beforeWriting` was told. A failure ends the run and
-/// leaves the older file as it was, except when it is written in place;
-/// an interrupted run leaves no temporary file (see process_setup.h).
-bool PutFileInPlace(std::string_view name, std::string_view bytes, const FileIdentity& keep,
-                    BeforeWriting beforeWriting);
+/// Puts the bytes of `pieces`, one after another, under `name` (as the
+/// file system gets it). False, with nothing changed, when the file under
+/// the name is `keep`, found so before or after `beforeWriting` was told.
+/// A failure ends the run and leaves the older file as it was, except when
+/// it is written in place; an interrupted run leaves no temporary file
+/// (see process_setup.h).
+bool PutFileInPlace(std::string_view name, FilePieces pieces, const FileIdentity& keep, BeforeWriting beforeWriting);
+
+/// The same for bytes in one piece.
+inline bool PutFileInPlace(std::string_view name, std::string_view bytes, const FileIdentity& keep,
+                           BeforeWriting beforeWriting) {
+  return PutFileInPlace(name, FilePieces(&bytes, 1), keep, beforeWriting);
+}

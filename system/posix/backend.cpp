@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -57,6 +58,7 @@ int PosixFallocate(IoOperation, int fd, int mode, off_t offset, off_t length) {
   return ::fallocate(fd, mode, offset, length);
 }
 int PosixFdatasync(IoOperation, int fd) { return ::fdatasync(fd); }
+ssize_t PosixWritev(IoOperation, int fd, const struct iovec* pieces, int count) { return ::writev(fd, pieces, count); }
 
 }  // namespace
 
@@ -64,6 +66,7 @@ const IoBackend kPosixBackend = {
     .openat = PosixOpenat,
     .read = PosixRead,
     .write = PosixWrite,
+    .writev = PosixWritev,
     .close = PosixClose,
     .fstat = PosixFstat,
     .fstatat = PosixFstatat,

@@ -12,11 +12,13 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <string_view>
 
 #include "system/file_identity.h"
+#include "system/file_placement.h"
 #include "system/io_layer.h"
 
 /// The system calls the layer makes, each told which operation it serves.
@@ -25,6 +27,7 @@ struct IoBackend {
   int (*openat)(IoOperation operation, int directory, const char* path, int flags, mode_t mode);
   ssize_t (*read)(IoOperation operation, int fd, void* buffer, std::size_t size);
   ssize_t (*write)(IoOperation operation, int fd, const void* buffer, std::size_t size);
+  ssize_t (*writev)(IoOperation operation, int fd, const struct iovec* pieces, int count);
   int (*close)(IoOperation operation, int fd);
   int (*fstat)(IoOperation operation, int fd, struct stat* info);
   int (*fstatat)(IoOperation operation, int directory, const char* path, struct stat* info, int flags);
@@ -65,10 +68,11 @@ inline FileIdentity IdentityOf(const struct stat& info) {
 /// missing directory on the path be told from a missing file.
 int ErrorNumberFor(IoOperation operation, int error, const char* path);
 
-/// Writes all bytes to a file in one call, retried only when interrupted.
-/// Returns 0, or the errno of the failure; storing fewer bytes than asked
-/// (a full disk, a file-size limit) is ENOSPC, which reports 101.
-int WriteWhole(IoOperation operation, int fd, std::string_view bytes);
+/// Writes the bytes of all pieces to a file, a few hundred pieces in each
+/// call, each call retried only when interrupted. Returns 0, or the errno of the failure;
+/// storing fewer bytes than asked (a full disk, a file-size limit) is
+/// ENOSPC, which reports 101.
+int WriteWhole(IoOperation operation, int fd, FilePieces pieces);
 
 /// Ends the run through the failure report of `operation` for the errno
 /// `error` (see system/io_layer.h). A caller that has named a temporary

@@ -233,8 +233,8 @@ Placed DropUnnamed(Placement& file, int error) {
 // there was none, or renamed over the older file through a temporary name.
 // A name that another run has made meanwhile is found again and taken by
 // its own route.
-Placed CommitUnnamed(Placement& file, std::string_view bytes) {
-  if (int error = WriteWhole(IoOperation::WriteBase, file.unnamed, bytes)) FailIo(IoOperation::WriteBase, error);
+Placed CommitUnnamed(Placement& file, FilePieces pieces) {
+  if (int error = WriteWhole(IoOperation::WriteBase, file.unnamed, pieces)) FailIo(IoOperation::WriteBase, error);
   Flush(file.unnamed);
   if (file.route == Route::Create) {
     int error = LinkUnnamed(file.unnamed, file.unnamedByPath, file.directory, file.entry.c_str());
@@ -270,7 +270,7 @@ Placed CommitUnnamed(Placement& file, std::string_view bytes) {
 
 // The same through a named temporary file, removed on every failure and
 // by the signal handlers.
-Placed CommitNamed(Placement& file, std::string_view bytes) {
+Placed CommitNamed(Placement& file, FilePieces pieces) {
   int fd = -1;
   int error = CreateTemporaryFile(file.directory, fd);
   if (error != 0 && file.route == Route::Replace && EntryCannotBeReplaced(error)) return Placed::InPlace;
@@ -280,7 +280,7 @@ Placed CommitNamed(Placement& file, std::string_view bytes) {
     RemoveTemporaryFile();
     return Placed::InPlace;
   }
-  if ((error = WriteWhole(IoOperation::WriteBase, fd, bytes)) != 0) {
+  if ((error = WriteWhole(IoOperation::WriteBase, fd, pieces)) != 0) {
     CloseQuietly(fd);
     FailRemovingTemporary(IoOperation::WriteBase, error);
   }
@@ -311,14 +311,16 @@ void ReserveRoom(int fd, std::size_t size) {
 // its room reserved, then the new bytes go over the older ones and the
 // rest is cut off, so that a full disk fails before the older file is
 // touched; a device or FIFO just takes the bytes.
-void WriteInPlace(Placement& file, std::string_view bytes) {
+void WriteInPlace(Placement& file, FilePieces pieces) {
   bool regular = S_ISREG(file.existingInfo.st_mode);
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
   if (regular) {
     LockForWriting(file.existing);
-    ReserveRoom(file.existing, bytes.size());
+    ReserveRoom(file.existing, size);
   }
-  if (int error = WriteWhole(IoOperation::WriteBase, file.existing, bytes)) FailIo(IoOperation::WriteBase, error);
-  if (regular && ioBackend.ftruncate(IoOperation::WriteBase, file.existing, static_cast<off_t>(bytes.size())) != 0) {
+  if (int error = WriteWhole(IoOperation::WriteBase, file.existing, pieces)) FailIo(IoOperation::WriteBase, error);
+  if (regular && ioBackend.ftruncate(IoOperation::WriteBase, file.existing, static_cast<off_t>(size)) != 0) {
     FailIo(IoOperation::WriteBase, errno);
   }
   CloseFile(IoOperation::CloseBase, file.existing);
@@ -327,20 +329,19 @@ void WriteInPlace(Placement& file, std::string_view bytes) {
 
 // Writes the bytes by the route chosen, falling back to writing in place
 // where the directory will not let the name be replaced.
-Placed Write(Placement& file, std::string_view bytes) {
+Placed Write(Placement& file, FilePieces pieces) {
   Placed placed = Placed::InPlace;
   if (file.route != Route::InPlace) {
-    placed = file.unnamed >= 0 ? CommitUnnamed(file, bytes) : CommitNamed(file, bytes);
+    placed = file.unnamed >= 0 ? CommitUnnamed(file, pieces) : CommitNamed(file, pieces);
   }
   if (placed != Placed::InPlace) return placed;
-  WriteInPlace(file, bytes);
+  WriteInPlace(file, pieces);
   return Placed::Done;
 }
 
 }  // namespace
 
-bool PutFileInPlace(std::string_view name, std::string_view bytes, const FileIdentity& keep,
-                    BeforeWriting beforeWriting) {
+bool PutFileInPlace(std::string_view name, FilePieces pieces, const FileIdentity& keep, BeforeWriting beforeWriting) {
   Placement file;
   file.keep = keep;
   OpenDirectory(std::string(name), file);
@@ -355,7 +356,7 @@ bool PutFileInPlace(std::string_view name, std::string_view bytes, const FileIde
     }
     if (attempt == 0 && beforeWriting.tell != nullptr) beforeWriting.tell(beforeWriting.context);
     if (attempt == kRaceAttempts) FailIo(IoOperation::RenameBase, EEXIST);
-    Placed placed = Write(file, bytes);
+    Placed placed = Write(file, pieces);
     CloseQuietly(file.existing);
     file.existing = -1;
     if (placed != Placed::Reopen) {

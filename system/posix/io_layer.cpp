@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -190,13 +194,35 @@ bool ConsoleStreamsShareAFile() {
          IdentityOf(output) == IdentityOf(error);
 }
 
-int WriteWhole(IoOperation operation, int fd, std::string_view bytes) {
-  ssize_t written;
+namespace {
+
+// The pieces one call is given at most: within the system's limit, and
+// few enough that their vectors stay within the stack's pages in use (at
+// 512, two more pages were touched). A compiled base of 200 statements,
+// its texts pieces of their own, takes two calls.
+constexpr std::size_t kPiecesPerCall = 256;
+static_assert(kPiecesPerCall <= IOV_MAX);
+
+}  // namespace
+
+int WriteWhole(IoOperation operation, int fd, FilePieces pieces) {
   do {
-    written = ioBackend.write(operation, fd, bytes.data(), bytes.size());
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) return errno;
-  return static_cast<std::size_t>(written) == bytes.size() ? 0 : ENOSPC;
+    iovec vectors[kPiecesPerCall];
+    std::size_t count = std::min(pieces.size(), kPiecesPerCall);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      vectors[i] = {const_cast<char*>(pieces[i].data()), pieces[i].size()};
+      size += pieces[i].size();
+    }
+    ssize_t written;
+    do {
+      written = ioBackend.writev(operation, fd, vectors, static_cast<int>(count));
+    } while (written < 0 && errno == EINTR);
+    if (written < 0) return errno;
+    if (static_cast<std::size_t>(written) != size) return ENOSPC;
+    pieces = pieces.subspan(count);
+  } while (!pieces.empty());
+  return 0;
 }
 
 void CloseFile(IoOperation operation, int fd) {

@@ -226,10 +226,17 @@ Placed Write(Placement& file, std::string_view bytes) {
   return Placed::Done;
 }
 
+// The pieces' bytes side by side, for the one write of each route.
+std::string Joined(FilePieces pieces) {
+  std::string bytes;
+  for (std::string_view piece : pieces) bytes += piece;
+  return bytes;
+}
+
 }  // namespace
 
-bool PutFileInPlace(std::string_view name, std::string_view bytes, const FileIdentity& keep,
-                    BeforeWriting beforeWriting) {
+bool PutFileInPlace(std::string_view name, FilePieces pieces, const FileIdentity& keep, BeforeWriting beforeWriting) {
+  std::string bytes = Joined(pieces);
   Placement file;
   file.keep = keep;
   SplitName(name, file);

@@ -103,6 +103,20 @@ ssize_t HalfWrites(IoOperation operation, int fd, const void* bytes, std::size_t
   return ::write(fd, bytes, size);
 }
 
+// The same for a write of pieces: half of all their bytes, the first
+// pieces whole and then part of the one at the middle.
+ssize_t HalfWritev(IoOperation operation, int fd, const struct iovec* pieces, int count) {
+  std::size_t size = 0;
+  for (int i = 0; i < count; ++i) size += pieces[i].iov_len;
+  if (operation != faultOperation || size <= 1) return ::writev(fd, pieces, count);
+  std::vector<iovec> half;
+  for (std::size_t left = size / 2, i = 0; left > 0; ++i) {
+    half.push_back({pieces[i].iov_base, std::min(left, pieces[i].iov_len)});
+    left -= half.back().iov_len;
+  }
+  return ::writev(fd, half.data(), static_cast<int>(half.size()));
+}
+
 // Standard error is spared: a note that cannot be written is dropped
 // (the notes' own tests close standard error), and the fault of a write
 // of messages is meant for standard output, even when a note (the name
@@ -116,7 +130,10 @@ ssize_t WriteSparingStandardError(IoOperation operation, int fd, const void* byt
 
 IoBackend FaultyBackend() {
   IoBackend backend = PosixBackendWith(FailOnce);
-  if (faultError == kShortWrite) backend.write = HalfWrites;
+  if (faultError == kShortWrite) {
+    backend.write = HalfWrites;
+    backend.writev = HalfWritev;
+  }
   faultyWrite = backend.write;
   backend.write = WriteSparingStandardError;
   return backend;

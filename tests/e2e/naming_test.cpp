@@ -154,12 +154,12 @@ void Record(const std::string& event) {
   close(fd);
 }
 
-ssize_t RecordWrite(IoOperation operation, int fd, const void* bytes, std::size_t size) {
+ssize_t RecordWritev(IoOperation operation, int fd, const struct iovec* pieces, int count) {
   if (operation == IoOperation::WriteBase) {
     Record("write");
     lastWritten = fd;
   }
-  return kPosixBackend.write(operation, fd, bytes, size);
+  return kPosixBackend.writev(operation, fd, pieces, count);
 }
 
 int RecordFlush(IoOperation operation, int fd) {
@@ -197,7 +197,7 @@ TEST(Naming, TheNewFileIsFlushedBeforeItTakesTheName) {
     WriteFile(dir / "kb.txt", kSource);
     if (c.older) WriteFile(dir / "kb.bz", kOlderBase);
     IoBackend backend = BackendFor(c.made);
-    backend.write = RecordWrite;
+    backend.writev = RecordWritev;
     backend.fdatasync = RecordFlush;
     backend.linkat = RecordLink;
     backend.renameat = RecordRename;

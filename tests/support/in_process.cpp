@@ -65,6 +65,7 @@ IoBackend PosixBackendWith(int (*beforeCall)(IoOperation operation)) {
   Hook<&IoBackend::openat>(backend);
   Hook<&IoBackend::read>(backend);
   Hook<&IoBackend::write>(backend);
+  Hook<&IoBackend::writev>(backend);
   Hook<&IoBackend::close>(backend);
   Hook<&IoBackend::fstat>(backend);
   Hook<&IoBackend::fstatat>(backend);

@@ -108,4 +108,55 @@ TEST(CompiledBase, IsWrittenAsThePlainWayWritesIt) {
   }
 }
 
+// The pieces a base is written in, joined as the file takes them, and how
+// many of its texts were left where the statements hold them.
+struct Joined {
+  std::string bytes;
+  int textsInPlace = 0;
+};
+
+Joined FormattedInPieces(const KnowledgeBase& base, std::size_t room) {
+  std::vector<char> storage(room);
+  LineBuffer out{storage};
+  std::string_view pieces[kCompiledBasePieces];
+  std::size_t count = FormatCompiledBaseInPieces(base, out, pieces);
+  Joined joined;
+  for (std::size_t i = 0; i < count; ++i) {
+    joined.bytes += pieces[i];
+    for (int s = 1; s <= base.statementCount; ++s) {
+      if (pieces[i].data() == base.statements[s].text.View().data()) ++joined.textsInPlace;
+    }
+  }
+  return joined;
+}
+
+// In pieces, the texts straight from the statements, a base is the plain
+// way's bytes: in the room of all but the texts of the largest base, the
+// largest one too. Storage too small for that gets the plain bytes, as far
+// as they fit, in one piece.
+TEST(CompiledBase, InPiecesIsWrittenAsThePlainWayWritesIt) {
+  constexpr std::size_t kRoomBesideTexts = kLargestBase - base_size::kTexts;
+  auto brim = std::make_unique<KnowledgeBase>();
+  FillTablesToTheBrim(*brim);
+  Joined joined = FormattedInPieces(*brim, kRoomBesideTexts);
+  EXPECT_EQ(joined.bytes, Formatted(FormatCompiledBasePlain, *brim, kLargestBase));
+  EXPECT_EQ(joined.textsInPlace, kMaxStatements);
+  auto empty = std::make_unique<KnowledgeBase>();
+  EXPECT_EQ(FormattedInPieces(*empty, kRoomBesideTexts).bytes, Formatted(FormatCompiledBasePlain, *empty, kLargestBase));
+  std::mt19937 random(27);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    auto base = std::make_unique<KnowledgeBase>();
+    FillAtRandom(*base, random);
+    std::string plain = Formatted(FormatCompiledBasePlain, *base, kLargestBase);
+    joined = FormattedInPieces(*base, kRoomBesideTexts);
+    ASSERT_EQ(joined.bytes, plain);
+    ASSERT_EQ(joined.textsInPlace, base->statementCount);
+    std::size_t cut = std::min(plain.size() / 2, kRoomBesideTexts - 1);
+    joined = FormattedInPieces(*base, cut);
+    ASSERT_EQ(joined.bytes, plain.substr(0, cut));
+    ASSERT_EQ(joined.textsInPlace, 0);
+  }
+}
+
 }  // namespace
