@@ -179,7 +179,7 @@ int WriteOutput(CompilerRun& run) {
   NoteOutputName(run.source, name);
   WarnIfNoGoals(run.base, run.state);
   // Made in memory, the texts left where the statements hold them, and
-  // given to the file in one write.
+  // given to the file in a write or two.
   LineBuffer bytes{run.compiledBase};
   std::size_t pieces = FormatCompiledBaseInPieces(run.base, bytes, run.compiledBasePieces);
   // The goals in no rule are warned of once the base's file is open: after
