@@ -48,6 +48,16 @@ class FixedText {
     length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
   }
 
+  /// The same for a text of ten bytes given as its first eight and its
+  /// last two, zero past `length`, as a key is made in registers: two
+  /// stores of the sizes that a reader of the key loads.
+  void AssignZeroPadded(std::uint64_t head, std::uint16_t tail, std::size_t length) {
+    static_assert(kClearedTail && Capacity == sizeof head + sizeof tail, "only a text of eight bytes and two");
+    std::memcpy(chars_.data(), &head, sizeof head);
+    std::memcpy(chars_.data() + sizeof head, &tail, sizeof tail);
+    length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
+  }
+
   /// Appends as much of `tail` as still fits.
   void Append(std::string_view tail) {
     std::size_t room = Capacity - length_;

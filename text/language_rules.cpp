@@ -73,28 +73,50 @@ Bytes16 InRange(Bytes16 x, char low, char high) {
   return moved < static_cast<signed char>(high - low + 1 - 128);
 }
 
-// Copies a word of 1 to 16 bytes by two copies of fixed size that overlap
-// where the word is shorter than both, instead of a copy of any length.
-void CopyShortWord(char* to, const char* word, std::size_t length) {
-  if (length >= 8) {
-    std::memcpy(to, word, 8);
-    std::memcpy(to + length - 8, word + length - 8, 8);
+using Halves16 = std::uint64_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "a word's bytes are put together as little-endian numbers");
+
+std::uint64_t Load64(const char* at) {
+  std::uint64_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+std::uint32_t Load32(const char* at) {
+  std::uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// A word of 1 to 16 bytes as the two halves of a vector, zero past the
+// word (as little-endian numbers: the first byte lowest). Each half is
+// made in a register from two loads of fixed size that overlap where the
+// word is shorter than both, and moved into the vector whole: a vector
+// read back from smaller pieces stored to memory would wait for the
+// stores to leave for the cache, which cost more than the whole check.
+Bytes16 ShortWordBytes(const char* word, std::size_t length) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  if (length > 8) {
+    low = Load64(word);
+    // The last eight bytes moved down over those that the first load has.
+    high = Load64(word + length - 8) >> (8 * (16 - length));
   } else if (length >= 4) {
-    std::memcpy(to, word, 4);
-    std::memcpy(to + length - 4, word + length - 4, 4);
+    low = Load32(word) | std::uint64_t{Load32(word + length - 4)} << (8 * (length - 4));
   } else {
-    for (std::size_t i = 0; i < length; ++i) to[i] = word[i];
+    // One, two or three bytes: the first, the middle and the last.
+    low = std::uint64_t{static_cast<unsigned char>(word[0])} |
+          std::uint64_t{static_cast<unsigned char>(word[length / 2])} << (8 * (length / 2)) |
+          std::uint64_t{static_cast<unsigned char>(word[length - 1])} << (8 * (length - 1));
   }
+  return std::bit_cast<Bytes16>(Halves16{low, high});
 }
 
 // The key of a word of 1 to 16 bytes between no spaces, every byte checked
 // and raised at once. False when a byte of it is no name character (a
 // space, too): the caller then takes the long way.
 bool KeyOfShortWord(const char* word, std::size_t length, NameText& key) {
-  char bytes[kShortWord] = {};
-  CopyShortWord(bytes, word, length);
-  Bytes16 x;
-  std::memcpy(&x, bytes, sizeof x);
+  Bytes16 x = ShortWordBytes(word, length);
   // Each range asked by one addition and one comparison: the range moved
   // to the bottom of the signed bytes (the addition of unsigned bytes
   // wraps), where nothing lies below it. Letters are asked with the case
@@ -102,14 +124,12 @@ bool KeyOfShortWord(const char* word, std::size_t length, NameText& key) {
   Bytes16 letter = InRange(x | kCaseBit, 'a', 'z');
   Bytes16 digit = InRange(x, '0', '9');
   // The bytes past the word are zero, which is no name character.
-  Bytes16 mismatch = (letter | digit) ^ (kLanes < static_cast<signed char>(length));
-  std::uint64_t halves[2];
-  std::memcpy(halves, &mismatch, sizeof halves);
-  if ((halves[0] | halves[1]) != 0) return false;
-  Bytes16 raised = x & ~(letter & kCaseBit);
-  char form[kNameLength];
-  std::memcpy(form, &raised, sizeof form);  // zero past a short word
-  key.AssignZeroPadded(form, length);
+  Halves16 mismatch = std::bit_cast<Halves16>((letter | digit) ^ (kLanes < static_cast<signed char>(length)));
+  if ((mismatch[0] | mismatch[1]) != 0) return false;
+  // The key's ten bytes taken from the vector's halves in registers, not
+  // stored whole and read back in part.
+  Halves16 raised = std::bit_cast<Halves16>(x & ~(letter & kCaseBit));
+  key.AssignZeroPadded(raised[0], static_cast<std::uint16_t>(raised[1]), length);
   return true;
 }
 
