@@ -95,13 +95,15 @@ std::uint32_t Load32(const char* at) {
 // read back from smaller pieces stored to memory would wait for the
 // stores to leave for the cache, which cost more than the whole check.
 Bytes16 ShortWordBytes(const char* word, std::size_t length) {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
+  // Each way makes its own vector: were the halves joined after the ways
+  // met, the compiler would pass one of them through memory.
   if (length > 8) {
-    low = Load64(word);
     // The last eight bytes moved down over those that the first load has.
-    high = Load64(word + length - 8) >> (8 * (16 - length));
-  } else if (length >= 4) {
+    std::uint64_t high = Load64(word + length - 8) >> (8 * (16 - length));
+    return std::bit_cast<Bytes16>(Halves16{Load64(word), high});
+  }
+  std::uint64_t low;
+  if (length >= 4) {
     low = Load32(word) | std::uint64_t{Load32(word + length - 4)} << (8 * (length - 4));
   } else {
     // One, two or three bytes: the first, the middle and the last.
@@ -109,7 +111,7 @@ Bytes16 ShortWordBytes(const char* word, std::size_t length) {
           std::uint64_t{static_cast<unsigned char>(word[length / 2])} << (8 * (length / 2)) |
           std::uint64_t{static_cast<unsigned char>(word[length - 1])} << (8 * (length - 1));
   }
-  return std::bit_cast<Bytes16>(Halves16{low, high});
+  return std::bit_cast<Bytes16>(Halves16{low, 0});
 }
 
 // The key of a word of 1 to 16 bytes between no spaces, every byte checked
