@@ -14,6 +14,11 @@
 
 #include "text/language_rules.h"
 
+/// memcpy of `length` bytes, called out of line: inlined where the
+/// compiler knows the length to be at most a line's, it becomes a string
+/// instruction (`rep movs`) whose start costs more than a call of memcpy.
+void CopyTextBytes(char* to, const char* from, std::size_t length);
+
 template <std::size_t Capacity>
 class FixedText {
   static_assert(Capacity <= std::numeric_limits<std::uint8_t>::max(), "a text's length is one byte");
@@ -35,7 +40,12 @@ class FixedText {
   void Assign(std::string_view source) {
     length_ = static_cast<std::uint8_t>(std::min(source.size(), Capacity));
     // An empty view may hold a null pointer, which memcpy must never get.
-    if (length_ > 0) std::memcpy(chars_.data(), source.data(), length_);
+    // A whole line is copied inline, as a few vector moves of fixed size.
+    if (kClearedTail || length_ == Capacity) {
+      if (length_ > 0) std::memcpy(chars_.data(), source.data(), length_);
+    } else if (length_ > 0) {
+      CopyTextBytes(chars_.data(), source.data(), length_);
+    }
     ClearTail();
   }
 
