@@ -29,10 +29,13 @@ class FixedText {
   constexpr FixedText() : chars_{} {}
   FixedText(std::string_view source) { Assign(source); }  // NOLINT: implicit on purpose
   FixedText(const char* source) { Assign(source); }       // NOLINT: implicit on purpose
-  // A copy takes the characters in use, not the whole capacity.
-  FixedText(const FixedText& other) { Assign(other.View()); }
+  // A copy takes the characters in use, not the whole capacity; a short
+  // text, whose tail is zero, all of its bytes at once: a copy of fixed
+  // size, which a reader of the whole name loads back in the sizes it was
+  // stored in, where one cut to the length was pieces stored apart.
+  FixedText(const FixedText& other) { CopyFrom(other); }
   FixedText& operator=(const FixedText& other) {
-    if (this != &other) Assign(other.View());
+    if (this != &other) CopyFrom(other);
     return *this;
   }
 
@@ -108,6 +111,15 @@ class FixedText {
   // text leave the bytes past their length as they are: nothing reads them,
   // and a working text is made without filling a line's bytes.
   static constexpr bool kClearedTail = Capacity <= 16;
+
+  void CopyFrom(const FixedText& other) {
+    if constexpr (kClearedTail) {
+      chars_ = other.chars_;
+      length_ = other.length_;
+    } else {
+      Assign(other.View());
+    }
+  }
 
   void ClearTail() {
     if constexpr (kClearedTail) std::memset(chars_.data() + length_, 0, Capacity - length_);
