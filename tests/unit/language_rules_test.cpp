@@ -11,6 +11,7 @@
 #include "tests/support/capture.h"
 #include "text/fixed_text.h"
 #include "text/language_rules.h"
+#include "text/name_key.h"
 #include "text/line_reader.h"
 
 namespace {
