@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "base/reports.h"
 #include "text/language_rules.h"
+#include "text/name_key.h"
 #include "text/text_helpers.h"
 
 namespace {

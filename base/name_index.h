@@ -9,7 +9,11 @@
 #include "base/knowledge_base.h"
 
 struct NameIndex {
-  static constexpr int kBits = 9;  // a power of two well above kMaxStatements
+  // A power of two five times kMaxStatements: a name is mostly found in
+  // the slot its search starts at. Half as many slots sent one name in
+  // five on to the next, each a wrong guess of the branch that ends the
+  // search.
+  static constexpr int kBits = 10;
   std::uint8_t slots[std::size_t{1} << kBits]{};  // statement numbers; 0 is empty
 };
 static_assert(std::size_t{1} << NameIndex::kBits > 2 * kMaxStatements, "the index stays sparse");

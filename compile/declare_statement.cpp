@@ -9,6 +9,7 @@
 #include "base/reports.h"
 #include "compile/line_compilers.h"
 #include "text/language_rules.h"
+#include "text/name_key.h"
 #include "text/text_helpers.h"
 
 namespace {

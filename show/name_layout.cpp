@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "show/declaration_line.h"
+#include "text/name_key.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "system/io_layer.h"
 #include "text/fixed_text.h"
 #include "text/language_rules.h"
+#include "text/name_key.h"
 
 namespace {
 

@@ -14,6 +14,11 @@
 
 #include "text/language_rules.h"
 
+/// memcpy of `length` bytes, called out of line: inlined where the
+/// compiler knows the length to be at most a line's, it becomes a string
+/// instruction (`rep movs`) whose start costs more than a call of memcpy.
+void CopyTextBytes(char* to, const char* from, std::size_t length);
+
 template <std::size_t Capacity>
 class FixedText {
   static_assert(Capacity <= std::numeric_limits<std::uint8_t>::max(), "a text's length is one byte");
@@ -24,10 +29,13 @@ class FixedText {
   constexpr FixedText() : chars_{} {}
   FixedText(std::string_view source) { Assign(source); }  // NOLINT: implicit on purpose
   FixedText(const char* source) { Assign(source); }       // NOLINT: implicit on purpose
-  // A copy takes the characters in use, not the whole capacity.
-  FixedText(const FixedText& other) { Assign(other.View()); }
+  // A copy takes the characters in use, not the whole capacity; a short
+  // text, whose tail is zero, all of its bytes at once: a copy of fixed
+  // size, which a reader of the whole name loads back in the sizes it was
+  // stored in, where one cut to the length was pieces stored apart.
+  FixedText(const FixedText& other) { CopyFrom(other); }
   FixedText& operator=(const FixedText& other) {
-    if (this != &other) Assign(other.View());
+    if (this != &other) CopyFrom(other);
     return *this;
   }
 
@@ -35,7 +43,12 @@ class FixedText {
   void Assign(std::string_view source) {
     length_ = static_cast<std::uint8_t>(std::min(source.size(), Capacity));
     // An empty view may hold a null pointer, which memcpy must never get.
-    if (length_ > 0) std::memcpy(chars_.data(), source.data(), length_);
+    // A whole line is copied inline, as a few vector moves of fixed size.
+    if (kClearedTail || length_ == Capacity) {
+      if (length_ > 0) std::memcpy(chars_.data(), source.data(), length_);
+    } else if (length_ > 0) {
+      CopyTextBytes(chars_.data(), source.data(), length_);
+    }
     ClearTail();
   }
 
@@ -45,6 +58,16 @@ class FixedText {
   void AssignZeroPadded(const char (&bytes)[Capacity], std::size_t length) {
     static_assert(kClearedTail, "only a text that keeps its tail zero");
     std::memcpy(chars_.data(), bytes, Capacity);
+    length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
+  }
+
+  /// The same for a text of ten bytes given as its first eight and its
+  /// last two, zero past `length`, as a key is made in registers: two
+  /// stores of the sizes that a reader of the key loads.
+  void AssignZeroPadded(std::uint64_t head, std::uint16_t tail, std::size_t length) {
+    static_assert(kClearedTail && Capacity == sizeof head + sizeof tail, "only a text of eight bytes and two");
+    std::memcpy(chars_.data(), &head, sizeof head);
+    std::memcpy(chars_.data() + sizeof head, &tail, sizeof tail);
     length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
   }
 
@@ -88,6 +111,15 @@ class FixedText {
   // text leave the bytes past their length as they are: nothing reads them,
   // and a working text is made without filling a line's bytes.
   static constexpr bool kClearedTail = Capacity <= 16;
+
+  void CopyFrom(const FixedText& other) {
+    if constexpr (kClearedTail) {
+      chars_ = other.chars_;
+      length_ = other.length_;
+    } else {
+      Assign(other.View());
+    }
+  }
 
   void ClearTail() {
     if constexpr (kClearedTail) std::memset(chars_.data() + length_, 0, Capacity - length_);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "text/fixed_text.h"
+#include "text/name_key.h"
 
 namespace {
 
@@ -56,66 +57,9 @@ bool NameKeyOfNormalForm(std::string_view text, NameText& key) {
   return valid;
 }
 
-namespace {
+namespace name_key_detail {
 
-// Sixteen bytes as one value, compared and changed all at once (with
-// SSE2 on x86-64, by the compiler's vector extension on any processor).
-using Bytes16 = signed char __attribute__((vector_size(16)));
-constexpr std::size_t kShortWord = sizeof(Bytes16);
-constexpr Bytes16 kLanes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-constexpr signed char kCaseBit = 'a' - 'A';  // set in a lower-case letter
-
-using UnsignedBytes16 = unsigned char __attribute__((vector_size(16)));
-
-// -1 in each byte from `low` to `high`, 0 in the others.
-Bytes16 InRange(Bytes16 x, char low, char high) {
-  auto moved = std::bit_cast<Bytes16>(std::bit_cast<UnsignedBytes16>(x) + static_cast<unsigned char>(128 - low));
-  return moved < static_cast<signed char>(high - low + 1 - 128);
-}
-
-// Copies a word of 1 to 16 bytes by two copies of fixed size that overlap
-// where the word is shorter than both, instead of a copy of any length.
-void CopyShortWord(char* to, const char* word, std::size_t length) {
-  if (length >= 8) {
-    std::memcpy(to, word, 8);
-    std::memcpy(to + length - 8, word + length - 8, 8);
-  } else if (length >= 4) {
-    std::memcpy(to, word, 4);
-    std::memcpy(to + length - 4, word + length - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < length; ++i) to[i] = word[i];
-  }
-}
-
-// The key of a word of 1 to 16 bytes between no spaces, every byte checked
-// and raised at once. False when a byte of it is no name character (a
-// space, too): the caller then takes the long way.
-bool KeyOfShortWord(const char* word, std::size_t length, NameText& key) {
-  char bytes[kShortWord] = {};
-  CopyShortWord(bytes, word, length);
-  Bytes16 x;
-  std::memcpy(&x, bytes, sizeof x);
-  // Each range asked by one addition and one comparison: the range moved
-  // to the bottom of the signed bytes (the addition of unsigned bytes
-  // wraps), where nothing lies below it. Letters are asked with the case
-  // bit set, and raised by clearing it.
-  Bytes16 letter = InRange(x | kCaseBit, 'a', 'z');
-  Bytes16 digit = InRange(x, '0', '9');
-  // The bytes past the word are zero, which is no name character.
-  Bytes16 mismatch = (letter | digit) ^ (kLanes < static_cast<signed char>(length));
-  std::uint64_t halves[2];
-  std::memcpy(halves, &mismatch, sizeof halves);
-  if ((halves[0] | halves[1]) != 0) return false;
-  Bytes16 raised = x & ~(letter & kCaseBit);
-  char form[kNameLength];
-  std::memcpy(form, &raised, sizeof form);  // zero past a short word
-  key.AssignZeroPadded(form, length);
-  return true;
-}
-
-// The key of a longer word, a byte at a time; false as above. Apart, so
-// that the registers it needs are not saved on the way of a short word.
-[[gnu::noinline]] bool KeyOfLongWord(const char* word, std::size_t length, NameText& key) {
+bool KeyOfLongWord(const char* word, std::size_t length, NameText& key) {
   // Every character looked up and kept alike, without a branch for each:
   // whether one was a space or a bad byte is asked once, at the end.
   // The key's characters kept, the rest only checked.
@@ -134,30 +78,7 @@ bool KeyOfShortWord(const char* word, std::size_t length, NameText& key) {
   return true;
 }
 
-}  // namespace
-
-bool NameKeyOfOneWord(std::string_view text, NameText& key) {
-  text = text.substr(0, kLineLength);
-  std::size_t first = 0;
-  std::size_t end = text.size();
-  while (first < end && text[first] == ' ') ++first;
-  while (end > first && text[end - 1] == ' ') --end;
-  const char* word = text.data() + first;
-  std::size_t length = end - first;
-  if (length == 0) {
-    key = NameText();
-    return true;
-  }
-  return length <= kShortWord ? KeyOfShortWord(word, length, key) : KeyOfLongWord(word, length, key);
-}
-
-bool NameKeyOf(std::string_view text, NameText& key) {
-  // Every name looked up comes here, mostly written as one word between
-  // spaces: that is checked and cut to its key in one pass over the word,
-  // without the whole normal form. A name with a space inside or a bad
-  // byte takes the long way.
-  return NameKeyOfOneWord(text, key) || NameKeyOfNormalForm(text, key);
-}
+}  // namespace name_key_detail
 
 std::size_t NameEditDistance(std::string_view a, std::string_view b) {
   a = a.substr(0, kLineLength);

@@ -44,14 +44,8 @@ bool NormalFormOf(std::string_view text, FixedText<kLineLength>& normal);
 /// name up by: its first kNameLength characters.
 constexpr std::string_view NormalNameKey(std::string_view normal) { return normal.substr(0, kNameLength); }
 
-/// The key of a name as written. False when the name holds a byte that no
-/// name may.
-bool NameKeyOf(std::string_view text, FixedText<kNameLength>& key);
-
-/// NameKeyOf of a name written as one word of name characters, with
-/// spaces at most before and after it; false, with no key made, for any
-/// other text, whose key NameKeyOf then makes the long way.
-bool NameKeyOfOneWord(std::string_view text, FixedText<kNameLength>& key);
+// The key of a name as written, NameKeyOf, and of one word,
+// NameKeyOfOneWord: inline in text/name_key.h.
 
 /// The same key by its definition, NormalNameKey of NormalFormOf: what
 /// NameKeyOf gives on every text, slower (tests hold the two together).

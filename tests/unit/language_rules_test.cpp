@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/compile_state.h"
@@ -12,6 +13,7 @@
 #include "text/fixed_text.h"
 #include "text/language_rules.h"
 #include "text/line_reader.h"
+#include "text/name_key.h"
 
 namespace {
 
@@ -186,18 +188,20 @@ TEST(NameKeyOf, TheKeyOfTheWholeNormalForm) {
   }
 }
 
-// Eight bytes are checked at once: every byte at every place of words of
-// every length up to three such blocks, between spaces or not, gets the
-// key and the answer of the definition.
+// A word of up to 16 bytes is put together from loads of 1, 4 or 8 bytes
+// by its length and checked at once: every byte at every place of words
+// of every length up to half again as long, with no space, one or two
+// before it and after it, gets the key and the answer of the definition.
 TEST(NameKeyOf, AgreesWithTheDefinitionOnEveryByteAtEveryPlace) {
+  const std::pair<const char*, const char*> paddings[] = {{"", ""}, {" ", " "}, {"  ", ""}, {"", "  "}, {" ", "  "}};
   for (std::size_t length = 1; length <= 24; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
       for (int byte = 0; byte < 256; ++byte) {
-        for (const char* padding : {"", " "}) {
+        for (const auto& [before, after] : paddings) {
           std::string word(length, 'q');
           for (std::size_t i = 0; i < length; i += 3) word[i] = static_cast<char>('A' + i);
           word[at] = static_cast<char>(byte);
-          std::string text = padding + word + padding;
+          std::string text = before + word + after;
           NameText fast;
           NameText defined;
           bool fastValid = NameKeyOf(text, fast);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/name_index.h"
+
 namespace {
 
 TEST(FixedText, CutsSilentlyToItsCapacity) {
@@ -25,6 +27,22 @@ TEST(FixedText, NamesAreEqualWhateverTheyHeldBefore) {
   EXPECT_TRUE(name == NameText("XYZ"));
   EXPECT_FALSE(name == NameText("XYZ0"));
   EXPECT_FALSE(NameText("") == NameText("A"));
+}
+
+// A name's copy takes all its bytes: the copy of a name cut short is the
+// same name as one made short, in its bytes past the length too, which
+// the name index's hash reads.
+TEST(FixedText, ANamesCopyIsTheSameName) {
+  NameText cut("ABCDEFGHIJ");
+  cut.Truncate(4);
+  NameText copied(cut);
+  NameText assigned("XYZ");
+  assigned = cut;
+  for (const NameText* copy : {&copied, &assigned}) {
+    EXPECT_TRUE(*copy == NameText("ABCD"));
+    EXPECT_EQ(copy->View(), "ABCD");
+    EXPECT_EQ(NameIndexSlotOf(*copy), NameIndexSlotOf(NameText("ABCD")));
+  }
 }
 
 struct SplitCase {
