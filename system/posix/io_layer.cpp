@@ -197,10 +197,11 @@ bool ConsoleStreamsShareAFile() {
 namespace {
 
 // The pieces one call is given at most: within the system's limit, and
-// few enough that their vectors stay within the stack's pages in use (at
-// 512, two more pages were touched). A compiled base of 200 statements,
-// its texts pieces of their own, takes two calls.
-constexpr std::size_t kPiecesPerCall = 256;
+// more than the 402 of a compiled base of 200 statements, its texts
+// pieces of their own, so that a base is one call. Two calls of 256 took
+// the largest base 13 microseconds longer than one, though the vectors of
+// 512 touch two more pages of the stack.
+constexpr std::size_t kPiecesPerCall = 512;
 static_assert(kPiecesPerCall <= IOV_MAX);
 
 }  // namespace
