@@ -14,7 +14,8 @@
 # command on the large sources, default 5), SMALL_RUNS (of each command on
 # the largest base and its compiled base, which take milliseconds and need
 # more runs for a steady median, default 30), WARMUP (before the first
-# round, default 3), SHORT_MB
+# round, default 3), SMALL_WARMUP (untimed runs of each of those commands
+# in every round, default 10), SHORT_MB
 # (the short comment lines, default 100), ONELINE_MB (the line without a
 # line end, default 1024), LSP_MB (the document changed, default 10),
 # CHANGES (one-character changes a round, default 5), BURST (changes in the
@@ -33,12 +34,13 @@ repo_dir=$(dirname "$bench_dir")
 build=${1:-build}
 case $build in /*) ;; *) build=$repo_dir/$build ;; esac
 if [ "${QUICK:-0}" = 1 ]; then
-  : "${ROUNDS:=3}" "${RUNS:=2}" "${SMALL_RUNS:=5}" "${WARMUP:=1}" "${SHORT_MB:=5}" "${ONELINE_MB:=50}" "${LSP_MB:=2}" "${CHANGES:=3}" "${BURST:=50}"
+  : "${ROUNDS:=3}" "${RUNS:=2}" "${SMALL_RUNS:=5}" "${WARMUP:=1}" "${SMALL_WARMUP:=2}" "${SHORT_MB:=5}" "${ONELINE_MB:=50}" "${LSP_MB:=2}" "${CHANGES:=3}" "${BURST:=50}"
 fi
 rounds=${ROUNDS:-20}
 runs=${RUNS:-5}
 small_runs=${SMALL_RUNS:-30}
 warmup=${WARMUP:-3}
+small_warmup=${SMALL_WARMUP:-10}
 short_mb=${SHORT_MB:-100}
 oneline_mb=${ONELINE_MB:-1024}
 lsp_mb=${LSP_MB:-10}
@@ -127,10 +129,14 @@ for round in $(seq 1 "$rounds"); do
   echo "round $round of $rounds ..." >&2
   # After the first round's warm-up, each command still gets one untimed
   # run a round, so that the first of a batch does not pay for the files
-  # of the batch before it.
+  # of the batch before it. The commands of milliseconds get ten: after
+  # the pause between the batches, the first of them ran 15 to 20 % slower
+  # over its first ten runs (bench/README.md), which put a tenth on the
+  # largest base's ratio, as kbc comes first.
   warm=$warmup
   [ "$round" -gt 1 ] && warm=1
-  hyperfine -N --style none --warmup "$warm" --runs "$small_runs" --export-json "round.$round.small.json" \
+  small_warm=$((warm > small_warmup ? warm : small_warmup))
+  hyperfine -N --style none --warmup "$small_warm" --runs "$small_runs" --export-json "round.$round.small.json" \
     "${small[@]}" >"round.$round.small.log" 2>&1
   hyperfine -N --style none --warmup "$warm" --runs "$runs" --export-json "round.$round.large.json" \
     "${large[@]}" >"round.$round.large.log" 2>&1
@@ -150,7 +156,7 @@ done
 
 describe_host() {
   echo "- build: \`${build#"$repo_dir"/}\`; $rounds interleaved rounds of $small_runs runs a command on the largest base" \
-    "and its compiled base, $runs on the others, $warmup warm-up runs first;" \
+    "and its compiled base after $small_warmup untimed ones, $runs on the others, $warmup warm-up runs first;" \
     "lsp: $changes one-character changes a round, a burst of $burst"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores;" \
     "AVX2: $(grep -qw avx2 /proc/cpuinfo && echo yes || echo no); load $(cut -d' ' -f1-3 /proc/loadavg)"
