@@ -6,16 +6,18 @@
 //   and upper bound); one line " i " per goal; " 0 ".
 //
 // The layout is written once, for two writers: the LineBuffer, which
-// checks its room at every piece, and a cursor that writes straight into
-// storage known to hold the largest base, with nothing checked (the plain
-// writer is the reference the other is tested against).
+// checks its room at every piece (FormatCompiledBase, the reference), and
+// a cursor that writes the bytes beside the texts straight into storage
+// known to hold those of the largest base, with nothing checked
+// (FormatCompiledBaseInPieces, which kbc writes its bases by).
 #include "output/compiled_base.h"
 
 #include <charconv>
 
 namespace {
 
-// Writes where `at` points, into storage with room for a whole base.
+// Writes where `at` points, into storage with room for a whole base's
+// bytes beside its texts.
 struct Cursor {
   char* at;
 };
@@ -126,23 +128,13 @@ void PutBase(const KnowledgeBase& base, Out& out) {
 
 }  // namespace
 
-void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out) {
-  if (out.storage.size() - out.length < kLargestBase) {
-    FormatCompiledBasePlain(base, out);
-    return;
-  }
-  Cursor cursor{out.storage.data() + out.length};
-  PutBase(base, cursor);
-  out.length = static_cast<std::size_t>(cursor.at - out.storage.data());
-}
-
-void FormatCompiledBasePlain(const KnowledgeBase& base, LineBuffer& out) { PutBase(base, out); }
+void FormatCompiledBase(const KnowledgeBase& base, LineBuffer& out) { PutBase(base, out); }
 
 std::size_t FormatCompiledBaseInPieces(const KnowledgeBase& base, LineBuffer& out,
                                        std::string_view (&pieces)[kCompiledBasePieces]) {
   std::size_t start = out.length;
   if (out.storage.size() - out.length < kLargestBase - base_size::kTexts) {
-    FormatCompiledBasePlain(base, out);
+    FormatCompiledBase(base, out);
     pieces[0] = {out.storage.data() + start, out.length - start};
     return 1;
   }

@@ -26,14 +26,14 @@ std::size_t TakeFromMemory(LineReader& reader) {
   return taken;
 }
 
-// Cuts the buffer right after its first Ctrl-Z. The scan that looks for
-// it also finds the first CR or LF before it, so that a buffer of one
-// line is looked at once (a buffer of many lines is looked at once for
-// the Ctrl-Z and line by line for the rest).
 // The scan reads whole steps, past the bytes read but never past the
 // buffer.
 static_assert(LineReader::kBufferSize % kLineEndSearchStep == 0);
 
+// Cuts the buffer right after its first Ctrl-Z. The scan that looks for
+// it also finds the first CR or LF before it, so that a buffer of one
+// line is looked at once (a buffer of many lines is looked at once for
+// the Ctrl-Z and line by line for the rest).
 void CutAtCtrlZ(LineReader& reader) {
   std::size_t searched = 0;
   if (reader.scanPath != ScanPath::Reference) {

@@ -7,16 +7,16 @@
 
 #include "text/fixed_text.h"
 
-/// Looks for the first `separator` (one or two characters) in `source`. When found, `before` gets
-/// the text before it and `after` the text after it, and the result is true;
-/// otherwise nothing changes and the result is false. The texts are views
-/// of one line; `source` is taken by value, so `before` or `after` may be
-/// the very variable passed as the source, which is how a text is consumed
-/// piece by piece.
 /// Where the two characters of `separator` first stand in `source`, or
 /// npos.
 std::size_t FindPair(std::string_view separator, std::string_view source);
 
+/// Looks for the first `separator` (one or two characters) in `source`.
+/// When found, `before` gets the text before it and `after` the text
+/// after it, and the result is true; otherwise nothing changes and the
+/// result is false. The texts are views of one line; `source` is taken by
+/// value, so `before` or `after` may be the very variable passed as the
+/// source, which is how a text is consumed piece by piece.
 // Inline: a rule line is split a dozen times, mostly at one character, and
 // a call that saves and restores its registers cost more than the search.
 inline bool SplitAt(std::string_view separator, std::string_view source, std::string_view& before,

@@ -69,9 +69,9 @@ inline FileIdentity IdentityOf(const struct stat& info) {
 int ErrorNumberFor(IoOperation operation, int error, const char* path);
 
 /// Writes the bytes of all pieces to a file, in one call for up to 512
-/// pieces (any compiled base), each call retried only when interrupted. Returns 0, or the errno of the failure;
-/// storing fewer bytes than asked (a full disk, a file-size limit) is
-/// ENOSPC, which reports 101.
+/// pieces (any compiled base), each call retried only when interrupted.
+/// Returns 0, or the errno of the failure; storing fewer bytes than asked
+/// (a full disk, a file-size limit) is ENOSPC, which reports 101.
 int WriteWhole(IoOperation operation, int fd, FilePieces pieces);
 
 /// Ends the run through the failure report of `operation` for the errno

@@ -78,34 +78,16 @@ void FillAtRandom(KnowledgeBase& base, std::mt19937& random) {
   }
 }
 
-std::string Formatted(void (*format)(const KnowledgeBase&, LineBuffer&), const KnowledgeBase& base,
-                      std::size_t room) {
+std::string Formatted(const KnowledgeBase& base, std::size_t room) {
   std::vector<char> storage(room);
   LineBuffer bytes{storage};
-  format(base, bytes);
+  FormatCompiledBase(base, bytes);
   return std::string(Contents(bytes));
 }
 
-// The base written straight into its storage gives the bytes of the one
-// put piece by piece through the buffer's checks, and where the storage
-// is too small for the largest base, the same bytes cut at its end.
-TEST(CompiledBase, IsWrittenAsThePlainWayWritesIt) {
-  auto brim = std::make_unique<KnowledgeBase>();
-  FillTablesToTheBrim(*brim);
-  EXPECT_EQ(Formatted(FormatCompiledBase, *brim, kLargestBase),
-            Formatted(FormatCompiledBasePlain, *brim, kLargestBase));
+TEST(CompiledBase, AnEmptyBaseIsItsHeaderAndTheEndOfItsGoals) {
   auto empty = std::make_unique<KnowledgeBase>();
-  EXPECT_EQ(Formatted(FormatCompiledBase, *empty, kLargestBase), "\r\n\r\n\r\n\r\n\r\n 0 \r\nS\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
-  std::mt19937 random(26);
-  for (int round = 0; round < 40; ++round) {
-    SCOPED_TRACE(round);
-    auto base = std::make_unique<KnowledgeBase>();
-    FillAtRandom(*base, random);
-    std::string plain = Formatted(FormatCompiledBasePlain, *base, kLargestBase);
-    ASSERT_EQ(Formatted(FormatCompiledBase, *base, kLargestBase), plain);
-    std::size_t cut = plain.size() / 2;
-    ASSERT_EQ(Formatted(FormatCompiledBase, *base, cut), plain.substr(0, cut));
-  }
+  EXPECT_EQ(Formatted(*empty, kLargestBase), "\r\n\r\n\r\n\r\n\r\n 0 \r\nS\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
 }
 
 // The pieces a base is written in, joined as the file takes them, and how
@@ -131,7 +113,7 @@ Joined FormattedInPieces(const KnowledgeBase& base, std::size_t room) {
 }
 
 // In pieces, the texts straight from the statements, a base is the plain
-// way's bytes: in the room of all but the texts of the largest base, the
+// way's bytes (FormatCompiledBase): in the room of all but the texts of the largest base, the
 // largest one too. Storage too small for that gets the plain bytes, as far
 // as they fit, in one piece.
 TEST(CompiledBase, InPiecesIsWrittenAsThePlainWayWritesIt) {
@@ -139,16 +121,16 @@ TEST(CompiledBase, InPiecesIsWrittenAsThePlainWayWritesIt) {
   auto brim = std::make_unique<KnowledgeBase>();
   FillTablesToTheBrim(*brim);
   Joined joined = FormattedInPieces(*brim, kRoomBesideTexts);
-  EXPECT_EQ(joined.bytes, Formatted(FormatCompiledBasePlain, *brim, kLargestBase));
+  EXPECT_EQ(joined.bytes, Formatted(*brim, kLargestBase));
   EXPECT_EQ(joined.textsInPlace, kMaxStatements);
   auto empty = std::make_unique<KnowledgeBase>();
-  EXPECT_EQ(FormattedInPieces(*empty, kRoomBesideTexts).bytes, Formatted(FormatCompiledBasePlain, *empty, kLargestBase));
+  EXPECT_EQ(FormattedInPieces(*empty, kRoomBesideTexts).bytes, Formatted(*empty, kLargestBase));
   std::mt19937 random(27);
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
     auto base = std::make_unique<KnowledgeBase>();
     FillAtRandom(*base, random);
-    std::string plain = Formatted(FormatCompiledBasePlain, *base, kLargestBase);
+    std::string plain = Formatted(*base, kLargestBase);
     joined = FormattedInPieces(*base, kRoomBesideTexts);
     ASSERT_EQ(joined.bytes, plain);
     ASSERT_EQ(joined.textsInPlace, base->statementCount);
