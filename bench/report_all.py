@@ -3,7 +3,7 @@
 
     report_all.py WORK ROUNDS KBC KBC_SHOW KBC_FLOOR [WC]
 
-Reads WORK/round.N.small.json and WORK/round.N.large.json (hyperfine),
+Reads WORK/round.N.small.json (kbc-interleave) and WORK/round.N.large.json (hyperfine),
 WORK/lsp.N.json (lsp_round.py) and WORK/rss.tsv (peak memory in KiB), and prints each row's
 ratio as the minimum and the median over the rounds of the ratio within
 each round, beside its target and the peak memory of both sides.

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Every row of the performance table as a ratio, in one interleaved run:
-# each round times every command of every row (hyperfine) and then the
-# language server (lsp_round.py), so that a change in a shared
-# machine's speed falls on all of them alike; a row's ratio is taken in
-# each round (median against median) and reported as the minimum and the
-# median over the rounds, beside the peak memory of each program.
+# each round times every command of every row and then the language
+# server (lsp_round.py), so that a change in a shared machine's speed
+# falls on all of them alike; a row's ratio is taken in each round (median
+# against median) and reported as the minimum and the median over the
+# rounds, beside the peak memory of each program. The commands of
+# milliseconds (the largest base and its compiled base) take turns run by
+# run (kbc-interleave); those on the large sources run in hyperfine's
+# batches, whose start costs them nothing that shows.
 #
 #   bench/run_all.sh [BUILD_DIR]
 #
-# BUILD_DIR (default build) holds kbc, kbc-show, kbc-lsp and kbc-floor
-# (cmake --build BUILD_DIR --target kbc-floor: not built by default).
+# BUILD_DIR (default build) holds kbc, kbc-show, kbc-lsp, kbc-floor and
+# kbc-interleave (cmake --build BUILD_DIR --target kbc-floor kbc-interleave:
+# the last two are not built by default).
 # Environment: ROUNDS (default 20), RUNS (timed runs a round of each
 # command on the large sources, default 5), SMALL_RUNS (of each command on
 # the largest base and its compiled base, which take milliseconds and need
 # more runs for a steady median, default 30), WARMUP (before the first
-# round, default 3), SMALL_WARMUP (untimed runs of each of those commands
-# in every round, default 10), SHORT_MB
+# round, default 3), SMALL_WARMUP (untimed passes over those commands in
+# every round, default 10), SHORT_MB
 # (the short comment lines, default 100), ONELINE_MB (the line without a
 # line end, default 1024), LSP_MB (the document changed, default 10),
 # CHANGES (one-character changes a round, default 5), BURST (changes in the
@@ -60,10 +64,11 @@ kbc=$build/kbc
 show=$build/kbc-show
 lsp=$build/kbc-lsp
 floor=$build/kbc-floor
-for program in "$kbc" "$show" "$lsp" "$floor"; do
+interleave=$build/kbc-interleave
+for program in "$kbc" "$show" "$lsp" "$floor" "$interleave"; do
   if [ ! -x "$program" ]; then
     echo "no program at $program; build it first:" >&2
-    echo "  cmake --build ${1:-build} && cmake --build ${1:-build} --target kbc-floor" >&2
+    echo "  cmake --build ${1:-build} && cmake --build ${1:-build} --target kbc-floor kbc-interleave" >&2
     exit 2
   fi
 done
@@ -129,17 +134,16 @@ for round in $(seq 1 "$rounds"); do
   echo "round $round of $rounds ..." >&2
   # After the first round's warm-up, each command still gets one untimed
   # run a round, so that the first of a batch does not pay for the files
-  # of the batch before it. The commands of milliseconds get ten: after
-  # the pause between the batches, the first of them ran 15 to 20 % slower
-  # over its first ten runs (bench/README.md), which put a tenth on the
-  # largest base's ratio, as kbc comes first.
+  # of the batch before it. The commands of milliseconds take turns run by
+  # run, after ten untimed passes: in hyperfine's batches the first of
+  # them ran slower through all its runs after the round before, and the
+  # order alone moved the largest base's ratio from 1.07 to 1.22
+  # (bench/README.md, "Run by run").
   warm=$warmup
   [ "$round" -gt 1 ] && warm=1
   small_warm=$((warm > small_warmup ? warm : small_warmup))
-  hyperfine -N --style none --warmup "$small_warm" --runs "$small_runs" --export-json "round.$round.small.json" \
-    "${small[@]}" >"round.$round.small.log" 2>&1
-  hyperfine -N --style none --warmup "$warm" --runs "$runs" --export-json "round.$round.large.json" \
-    "${large[@]}" >"round.$round.large.log" 2>&1
+  "$interleave" "round.$round.small.json" "$small_warm" "$small_runs" "${small[@]}" >"round.$round.small.log" 2>&1
+  "$interleave" "round.$round.large.json" "$warm" "$runs" "${large[@]}" >"round.$round.large.log" 2>&1
   python3 "$bench_dir/lsp_round.py" "$lsp" document.kb largest.kb "$changes" "$burst" >"lsp.$round.json"
 done
 
@@ -156,7 +160,8 @@ done
 
 describe_host() {
   echo "- build: \`${build#"$repo_dir"/}\`; $rounds interleaved rounds of $small_runs runs a command on the largest base" \
-    "and its compiled base after $small_warmup untimed ones, $runs on the others, $warmup warm-up runs first;" \
+    "and its compiled base, taking turns run by run after $small_warmup untimed passes, $runs on the others" \
+    "(hyperfine), $warmup warm-up runs first;" \
     "lsp: $changes one-character changes a round, a burst of $burst"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores;" \
     "AVX2: $(grep -qw avx2 /proc/cpuinfo && echo yes || echo no); load $(cut -d' ' -f1-3 /proc/loadavg)"
