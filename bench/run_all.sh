@@ -4,10 +4,10 @@
 # server (lsp_round.py), so that a change in a shared machine's speed
 # falls on all of them alike; a row's ratio is taken in each round (median
 # against median) and reported as the minimum and the median over the
-# rounds, beside the peak memory of each program. The commands of
-# milliseconds (the largest base and its compiled base) take turns run by
-# run (kbc-interleave); those on the large sources run in hyperfine's
-# batches, whose start costs them nothing that shows.
+# rounds, beside the peak memory of each program. Within a round the
+# commands take turns run by run (kbc-interleave): in batches, one
+# command's runs after another's, the first command of each batch ran
+# slower through all its runs (bench/README.md, "Run by run").
 #
 #   bench/run_all.sh [BUILD_DIR]
 #
@@ -29,7 +29,7 @@
 # functions with AVX2 and AVX-512 are turned off for every command
 # (GLIBC_TUNABLES), which makes kbc take the reader's SSE2 path too, and
 # WC names a `wc` built without its own AVX2 count
-# (bench/wc_without_avx2.sh). Needs hyperfine, GNU time and python3
+# (bench/wc_without_avx2.sh). Needs GNU time and python3
 # (Debian packages).
 set -euo pipefail
 
@@ -73,7 +73,6 @@ for program in "$kbc" "$show" "$lsp" "$floor" "$interleave"; do
   fi
 done
 missing=()
-command -v hyperfine >/dev/null || missing+=(hyperfine)
 [ -x /usr/bin/time ] || missing+=(time)
 command -v python3 >/dev/null || missing+=(python3)
 if [ ${#missing[@]} -gt 0 ]; then
@@ -118,7 +117,7 @@ check "" "$floor" largest.kb floor.bz "$size"
 
 # Each row: its name, the command, the command it is held against, its
 # target. The lsp rows come from lsp_round.py, the kbc side of the first
-# from hyperfine in the same round.
+# from kbc-interleave in the same round.
 small=(
   "$kbc largest.kb" "$floor largest.kb floor.bz $size"
   "$show largest.bz" "$show --dot largest.bz" "$show --check largest.bz" "cat largest.bz"
@@ -133,12 +132,11 @@ commands=("${small[@]}" "${large[@]}")
 for round in $(seq 1 "$rounds"); do
   echo "round $round of $rounds ..." >&2
   # After the first round's warm-up, each command still gets one untimed
-  # run a round, so that the first of a batch does not pay for the files
-  # of the batch before it. The commands of milliseconds take turns run by
-  # run, after ten untimed passes: in hyperfine's batches the first of
-  # them ran slower through all its runs after the round before, and the
-  # order alone moved the largest base's ratio from 1.07 to 1.22
-  # (bench/README.md, "Run by run").
+  # run a round, and the commands of milliseconds ten untimed passes:
+  # whatever ran before the round (the server's round, the other group)
+  # is not paid for by the first runs. In hyperfine's batches the first
+  # command ran slower through all its runs, and the order alone moved the
+  # largest base's ratio from 1.07 to 1.22 (bench/README.md, "Run by run").
   warm=$warmup
   [ "$round" -gt 1 ] && warm=1
   small_warm=$((warm > small_warmup ? warm : small_warmup))
@@ -160,12 +158,12 @@ done
 
 describe_host() {
   echo "- build: \`${build#"$repo_dir"/}\`; $rounds interleaved rounds of $small_runs runs a command on the largest base" \
-    "and its compiled base, taking turns run by run after $small_warmup untimed passes, $runs on the others" \
-    "(hyperfine), $warmup warm-up runs first;" \
+    "and its compiled base after $small_warmup untimed passes, $runs on the others, taking turns run by run;" \
+    "$warmup warm-up runs first;" \
     "lsp: $changes one-character changes a round, a burst of $burst"
   echo "- CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores;" \
     "AVX2: $(grep -qw avx2 /proc/cpuinfo && echo yes || echo no); load $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "- $(uname -sr), $(hyperfine --version), $(cat --version | head -1)"
+  echo "- $(uname -sr), $(cat --version | head -1)"
   if [ -n "${GLIBC_TUNABLES:-}" ]; then
     echo "- as without AVX2: GLIBC_TUNABLES=$GLIBC_TUNABLES for every command; wc: $wc (built without its AVX2 count)"
   fi
