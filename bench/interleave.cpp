@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -71,6 +72,10 @@ double RunOnce(const Command& command, const posix_spawn_file_actions_t& actions
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      std::perror("waitpid");
+      std::exit(1);
+    }
   }
   double elapsed = Now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {

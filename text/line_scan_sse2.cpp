@@ -60,8 +60,9 @@ SettledLines SettleBlankLinesSse2(const char* buffer, std::size_t position, std:
 namespace {
 
 // The offset of the first CR, LF or Ctrl-Z among the kLineEndSearchStep
-// bytes at `step`, or kLineEndSearchStep. Never inlined: the compares load the bytes again, so that the
-// search for the smallest below needs no register to keep them in.
+// bytes at `step`, or kLineEndSearchStep. Never inlined: the compares
+// load the bytes again, so that the search for the smallest below needs
+// no register to keep them in.
 __attribute__((noinline)) std::size_t FirstOfTheThreeSse2(const char* step) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');

@@ -5,9 +5,11 @@
 // its bool.
 #if defined(__clang__)
 #define _Bool bool
-#endif
 #include <sys/platform/x86.h>
 #undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 
 // glibc asked the processor at start-up and knows what the system lets a
 // program use (and what GLIBC_TUNABLES turns off). __builtin_cpu_supports

@@ -25,8 +25,8 @@ TEST(FilePieces, EveryByteInOrderOnEveryRoute) {
   const std::vector<std::string_view> pieces(texts.begin(), texts.end());
   const struct {
     const char* id;
-    const char* older;       // the file under the name before, or null
-    bool secondName;     // the older file has a second name: written in place
+    const char* older;  // the file under the name before, or null
+    bool secondName;    // the older file has a second name: written in place
   } cases[] = {
       {"a new file", nullptr, false},
       {"over an older file", "older", false},

@@ -113,9 +113,9 @@ Joined FormattedInPieces(const KnowledgeBase& base, std::size_t room) {
 }
 
 // In pieces, the texts straight from the statements, a base is the plain
-// way's bytes (FormatCompiledBase): in the room of all but the texts of the largest base, the
-// largest one too. Storage too small for that gets the plain bytes, as far
-// as they fit, in one piece.
+// way's bytes (FormatCompiledBase): in the room of all but the texts of
+// the largest base, the largest one too. Storage too small for that gets
+// the plain bytes, as far as they fit, in one piece.
 TEST(CompiledBase, InPiecesIsWrittenAsThePlainWayWritesIt) {
   constexpr std::size_t kRoomBesideTexts = kLargestBase - base_size::kTexts;
   auto brim = std::make_unique<KnowledgeBase>();
